@@ -235,11 +235,11 @@ void DrawKnobAndButtonLabels(Canvas& c, const Typeface& face) {
 }
 
 void DrawBrand(Canvas& c, const Typeface& face) {
-  const double y = 261;
-  const TextStyle name = Style(10, kTitle, Align::kLeft, 0.22);
+  const double y = 258;
+  const TextStyle name = Style(11, kTitle, Align::kLeft, 0.22);
   face.DrawCentredCaps(c, "SPANWRIGHT", U(14), U(y), name);
   const double after = face.Measure("SPANWRIGHT", name) + name.trackingEm * name.sizePx;
-  face.DrawCentredCaps(c, "2", U(14) + after, U(y), Style(10, kRed, Align::kLeft));
+  face.DrawCentredCaps(c, "2", U(14) + after, U(y), Style(11, kRed, Align::kLeft));
   face.DrawCentredCaps(c, "STEREO WIDTH", U(14) + after + U(16), U(y), Style(6.5, kDim, Align::kLeft, 0.2));
 }
 
@@ -370,8 +370,8 @@ Canvas DrawStrip(int widthPx, int frameHeightPx, int frames, DrawFrame drawFrame
 
 }  // namespace
 
-const std::vector<ImageSpec>& EditorImages() {
-  static const std::vector<ImageSpec> images = {
+const std::vector<ImageEntry>& EditorImages() {
+  static const std::vector<ImageEntry> images = {
       {"Background@2x.png", 1200, 580, 1},
       {"corrMeter@2x.png", kCorrMeterW, kCorrMeterH * kCorrMeterFrames, kCorrMeterFrames},
       {"widthMeter@2x.png", kWidthMeterW, kWidthMeterH * kWidthMeterFrames, kWidthMeterFrames},
@@ -384,8 +384,8 @@ const std::vector<ImageSpec>& EditorImages() {
   return images;
 }
 
-Canvas DrawImage(const ImageSpec& spec, const Typeface& face) {
-  const std::string& n = spec.fileName;
+Canvas DrawImage(const ImageEntry& entry, const Typeface& face) {
+  const std::string& n = entry.fileName;
   if (n == "Background@2x.png") return DrawBackground(face);
   if (n == "corrMeter@2x.png")
     return DrawStrip(kCorrMeterW, kCorrMeterH, kCorrMeterFrames, [](Canvas& f, int i) { DrawCorrelationFrame(f, i, 0); });

@@ -12,7 +12,7 @@ namespace artwork {
 
 // One image the editor loads: its file name as the lookup forms it at scale 2, its whole size in
 // pixels and how many frames are stacked in it.
-struct ImageSpec {
+struct ImageEntry {
   std::string fileName;
   int widthPx;
   int heightPx;
@@ -20,10 +20,10 @@ struct ImageSpec {
   int FrameHeightPx() const { return heightPx / frames; }
 };
 
-const std::vector<ImageSpec>& EditorImages();
+const std::vector<ImageEntry>& EditorImages();
 
 // Draws the named image (one of EditorImages()) at its full size.
-Canvas DrawImage(const ImageSpec& spec, const Typeface& face);
+Canvas DrawImage(const ImageEntry& entry, const Typeface& face);
 
 // The background with every control placed over it at its editor rectangle, the meters and knobs
 // at the frames of typical values and the value texts drawn roughly as the editor draws them:

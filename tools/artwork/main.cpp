@@ -34,15 +34,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!outDir.empty()) {
-    for (const artwork::ImageSpec& spec : artwork::EditorImages()) {
-      const artwork::Canvas image = artwork::DrawImage(spec, face);
-      const std::string path = outDir + "/" + spec.fileName;
-      if (image.Width() != spec.widthPx || image.Height() != spec.heightPx || !image.WritePng(path)) {
+    for (const artwork::ImageEntry& entry : artwork::EditorImages()) {
+      const artwork::Canvas image = artwork::DrawImage(entry, face);
+      const std::string path = outDir + "/" + entry.fileName;
+      if (image.Width() != entry.widthPx || image.Height() != entry.heightPx || !image.WritePng(path)) {
         std::fprintf(stderr, "spanwright_artwork: cannot write %s\n", path.c_str());
         return 1;
       }
-      std::printf("%s  %d x %d, %d frame%s\n", path.c_str(), spec.widthPx, spec.heightPx, spec.frames,
-                  spec.frames == 1 ? "" : "s");
+      std::printf("%s  %d x %d, %d frame%s\n", path.c_str(), entry.widthPx, entry.heightPx, entry.frames,
+                  entry.frames == 1 ? "" : "s");
     }
   }
   if (!previewPath.empty() && !artwork::DrawPreview(face).WritePng(previewPath)) {
