@@ -25,7 +25,7 @@ const Rgba kInset = Hex(0x0c0d10);
 const Rgba kGrid = Hex(0x2a2c33);
 const Rgba kTitle = Hex(0xe9e9ee);
 const Rgba kLabel = Hex(0xa2a4ad);
-const Rgba kDim = Hex(0x70727b);
+const Rgba kDim = Hex(0x83858e);
 const Rgba kRed = Hex(0xff2020);
 const Rgba kRedDeep = Hex(0xa50f16);
 const Rgba kWhite = Hex(0xf6f6f8);
@@ -150,7 +150,7 @@ void DrawWidthMeterFace(Canvas& c, const Typeface& face) {
              percent % 100 == 0 ? kLabel : kDim);
   }
   const double labelY = y1 + 11;
-  const TextStyle scale = Style(7.5, kLabel);
+  const TextStyle scale = Style(8, kLabel);
   const double unitsMid = mid / kScale;
   const double d100 = WidthLineOffsetPx(0.5) / kScale, d200 = WidthLineOffsetPx(1.0) / kScale;
   TextAt(c, face, "mono", unitsMid, labelY, scale);
@@ -180,14 +180,14 @@ void DrawCorrelationFace(Canvas& c, const Typeface& face) {
            i % 2 == 0 ? kLabel : kDim);
   }
   const double numberY = y0 - 11;
-  const TextStyle numbers = Style(7.5, kLabel);
+  const TextStyle numbers = Style(8, kLabel);
   TextAt(c, face, "-1", (px0 + PillCentrePx(0.0)) / kScale, numberY, numbers);
   TextAt(c, face, "0", (px0 + PillCentrePx(0.5)) / kScale, numberY, numbers);
   TextAt(c, face, "+1", (px0 + PillCentrePx(1.0)) / kScale, numberY, numbers);
   const double wordsY = y1 + 9;
-  TextAt(c, face, "polarity inverted", x0 - 1, wordsY, Style(7, kDim, Align::kLeft));
-  TextAt(c, face, "widest stereo", (px0 + PillCentrePx(0.5)) / kScale, wordsY, Style(7, kDim));
-  TextAt(c, face, "mono", x1 + 1, wordsY, Style(7, kDim, Align::kRight));
+  TextAt(c, face, "polarity inverted", x0 - 1, wordsY, Style(7.5, kDim, Align::kLeft));
+  TextAt(c, face, "widest stereo", (px0 + PillCentrePx(0.5)) / kScale, wordsY, Style(7.5, kDim));
+  TextAt(c, face, "mono", x1 + 1, wordsY, Style(7.5, kDim, Align::kRight));
 }
 
 void DrawSliderFace(Canvas& c, const Typeface& face) {
@@ -210,18 +210,18 @@ void DrawSliderFace(Canvas& c, const Typeface& face) {
     const double x = left + (right - left) * i / 2.0;
     c.Fill(BoxOf(x - 2, tickTop - 2, x + 2, tickBottom + 2),
            [=](double px, double py) { return sdf::Capsule(px, py, x, tickTop, x, tickBottom, 0.8); }, kLabel);
-    TextAt(c, face, figures[i], x / kScale, kSliderY - 12, Style(7.5, kLabel));
+    TextAt(c, face, figures[i], x / kScale, kSliderY - 12, Style(8, kLabel));
   }
   const double wordsY = kSliderY + kHandleUnitsH + 6;
-  TextAt(c, face, "mono", left / kScale, wordsY, Style(7, kDim));
-  TextAt(c, face, "widen", right / kScale, wordsY, Style(7, kDim));
+  TextAt(c, face, "mono", left / kScale, wordsY, Style(7.5, kDim));
+  TextAt(c, face, "widen", right / kScale, wordsY, Style(7.5, kDim));
 }
 
 void DrawKnobAndButtonLabels(Canvas& c, const Typeface& face) {
   const char* knobLabels[] = {"RELEASE", "BASS MONO", "I/O TRIM"};
   const char* buttonLabels[] = {"WIDTH LIMITER", "BASS MONO", "BYPASS"};
   const TextStyle heading = Style(8, kTitle, Align::kCentre, 0.12);
-  const TextStyle buttonHeading = Style(7, kLabel, Align::kCentre, 0.1);
+  const TextStyle buttonHeading = Style(7.5, kLabel, Align::kCentre, 0.1);
   for (int i = 0; i < 3; ++i) {
     TextAt(c, face, knobLabels[i], kKnobLefts[i] + kKnobPx / kScale / 2, kKnobTop - 8, heading);
     TextAt(c, face, buttonLabels[i], kButtonLefts[i] + kButtonPx / kScale / 2, kButtonTop + 25.5 + 8, buttonHeading);
@@ -230,8 +230,8 @@ void DrawKnobAndButtonLabels(Canvas& c, const Typeface& face) {
   const double endY = kKnobTop + (kKnobCy - kArcRadius * std::cos(kArcStart)) / kScale + 3;
   const double reach = kArcRadius * std::sin(kArcEnd) / kScale;
   const double centreX = kKnobLefts[0] + kKnobCx / kScale;
-  TextAt(c, face, "slow", centreX - reach - 5, endY, Style(7, kDim, Align::kRight));
-  TextAt(c, face, "fast", centreX + reach + 5, endY, Style(7, kDim, Align::kLeft));
+  TextAt(c, face, "slow", centreX - reach - 3, endY, Style(7.5, kDim, Align::kRight));
+  TextAt(c, face, "fast", centreX + reach + 3, endY, Style(7.5, kDim, Align::kLeft));
 }
 
 void DrawBrand(Canvas& c, const Typeface& face) {
