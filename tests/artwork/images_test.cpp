@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <stdlib.h>  // mkdtemp
+
 #include "png_file.h"
 
 namespace artwork_test {
@@ -381,10 +383,9 @@ TEST(EditorImages, EveryFrameOfEveryShownImageHasContent) {
 // The committed images are what the generator draws now: a change to the art that was not
 // regenerated (or an edit of the PNGs by hand) shows up here.
 TEST(EditorImages, CommittedImagesAreTheGeneratorsCurrentOutput) {
-  const std::filesystem::path out = std::filesystem::temp_directory_path() /
-                                    ("spanwright-artwork-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                     "-" + std::to_string(std::rand()));
-  std::filesystem::create_directories(out);
+  std::string pattern = (std::filesystem::temp_directory_path() / "spanwright-artwork-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path out = pattern;
   const std::string command = std::string("\"") + SPANWRIGHT_ARTWORK_TOOL + "\" --font \"" +
                               ResourcePath("Poppins-Medium.ttf") + "\" --out \"" + out.string() + "\" > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
