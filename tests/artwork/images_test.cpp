@@ -218,6 +218,36 @@ TEST(EditorImages, ButtonShowsGreyForOffAndTheSameButtonLitRedForOn) {
   EXPECT_NEAR(off.Count(opaque), on.Count(opaque), 60);
 }
 
+TEST(EditorImages, ButtonStatesLineUpAsTheEditorReadsTheirOddSizedFrames) {
+  // The editor sees 51 units of strip and 25-unit frames, so at scale 2 it shows frame k from the
+  // 50-pixel window that starts 50 (k - 1) pixels down.
+  const PngFile& png = Image("limiterBtn.png");
+  ASSERT_TRUE(png.decoded);
+  const int frameUnits = png.height / 2 / 2;
+  ASSERT_EQ(frameUnits, 25);
+  auto centre = [&](int frameNumber, double& meanX, double& meanY) {
+    const int top = (frameNumber - 1) * frameUnits * 2;
+    double sx = 0, sy = 0, sum = 0;
+    for (int y = 0; y < frameUnits * 2; ++y)
+      for (int x = 0; x < png.width; ++x) {
+        const double a = png.At(x, top + y).a;
+        sx += a * x, sy += a * y, sum += a;
+      }
+    meanX = sx / sum, meanY = sy / sum;
+  };
+  double offX = 0, offY = 0, onX = 0, onY = 0;
+  centre(1, offX, offY);
+  centre(2, onX, onY);
+  EXPECT_NEAR(onX, offX, 0.3);
+  EXPECT_NEAR(onY, offY, 0.3) << "the button jumps when it is switched";
+  // The rows outside both windows stay empty: the last row of frame 1, which the editor shows at
+  // the top of frame 2, and the last row of the strip, which it never shows.
+  for (int x = 0; x < png.width; ++x) {
+    EXPECT_EQ(png.At(x, png.height / 2 - 1).a, 0) << x;
+    EXPECT_EQ(png.At(x, png.height - 1).a, 0) << x;
+  }
+}
+
 // ---- knob strips ----
 
 int RedIn(const PngFile& png, int frame) { return FrameOf(png, 101, frame).Count(IsRed); }

@@ -100,6 +100,13 @@ class Canvas {
   // Copies another canvas in, unblended, with its top left at (dx, dy).
   void Place(const Canvas& src, int dx, int dy);
 
+  // A copy of the rectangle (x, y, x + w, y + h).
+  Canvas Crop(int x, int y, int w, int h) const {
+    Canvas out(w, h);
+    out.Place(*this, -x, -y);
+    return out;
+  }
+
   // Source-over of another canvas, e.g. to compose a preview of the editor.
   void Over(const Canvas& src, int dx, int dy, double opacity = 1.0);
 

@@ -60,8 +60,11 @@ constexpr double kBodyRadius = 33;
 const double kKnobLefts[] = {315, 418, 521};
 constexpr double kKnobTop = 147.5;
 
-// Button: 2 frames of 51 x 51 pixels at y 216.
-constexpr int kButtonPx = 51;
+// Button: 2 frames of 51 x 51 pixels at y 216. The editor measures frames in whole units, so it
+// sees 25-unit frames and reads frame k through a 50-pixel window that starts 50 (k - 1) pixels
+// down the strip, one pixel above the frame's own top for frame 2. Each frame's button is centred
+// in that window, so that off and on line up on screen.
+constexpr int kButtonPx = 51, kButtonWindowPx = 50;
 const double kButtonLefts[] = {332, 436, 540};
 constexpr double kButtonTop = 216;
 
@@ -321,10 +324,11 @@ void DrawKnobFrame(Canvas& c, int frame0, double top, bool fromTop) {
          kWhite);
 }
 
-void DrawButtonFrame(Canvas& c, bool lit, double top) {
-  const double cx = kButtonPx * 0.5, cy = top + kButtonPx * 0.5;
+void DrawButtonFrame(Canvas& c, int frame0, double top) {
+  const bool lit = frame0 == 1;
+  const double cx = kButtonPx * 0.5, cy = top + kButtonWindowPx * 0.5 - (kButtonPx - kButtonWindowPx) * frame0;
   const Box box = BoxOf(0, top, kButtonPx, top + kButtonPx);
-  auto well = [=](double x, double y) { return sdf::Circle(x, y, cx, cy, 23.5); };
+  auto well = [=](double x, double y) { return sdf::Circle(x, y, cx, cy, 23); };
   auto cap = [=](double x, double y) { return sdf::Circle(x, y, cx, cy, 18); };
   c.Fill(box, [=](double x, double y) { return well(x, y - 1); }, WithAlpha(Hex(0x5a5c64), 0.45));
   c.Fill(box, well, Hex(0x0d0e11));
@@ -398,7 +402,7 @@ Canvas DrawImage(const ImageEntry& entry, const Typeface& face) {
   if (n == "trimKnob@2x.png")
     return DrawStrip(kKnobPx, kKnobPx, kKnobFrames, [](Canvas& f, int i) { DrawKnobFrame(f, i, 0, true); });
   if (n == "limiterBtn@2x.png")
-    return DrawStrip(kButtonPx, kButtonPx, 2, [](Canvas& f, int i) { DrawButtonFrame(f, i == 1, 0); });
+    return DrawStrip(kButtonPx, kButtonPx, 2, [](Canvas& f, int i) { DrawButtonFrame(f, i, 0); });
   throw std::invalid_argument("no such editor image: " + n);
 }
 
@@ -432,10 +436,10 @@ Canvas DrawPreview(const Typeface& face) {
     place(knob, kKnobLefts[i], kKnobTop);
     valueAt(knobTexts[i], kKnobLefts[i], kKnobLefts[i] + 60, kKnobTop + 60 - 18);
   }
+  const Canvas buttons = DrawStrip(kButtonPx, kButtonPx, 2, [](Canvas& f, int i) { DrawButtonFrame(f, i, 0); });
   for (int i = 0; i < 3; ++i) {
-    Canvas button(kButtonPx, kButtonPx);
-    DrawButtonFrame(button, i == 1, 0);
-    place(button, kButtonLefts[i], kButtonTop);
+    const int frame0 = i == 1 ? 1 : 0;  // as the editor reads it: a whole-unit window down the strip
+    place(buttons.Crop(0, kButtonWindowPx * frame0, kButtonPx, kButtonWindowPx), kButtonLefts[i], kButtonTop);
   }
   // The framework's corner resizer: a white triangle in the bottom-right 17-unit square.
   const std::vector<double> corner = {U(600), U(273), U(600), U(290), U(583), U(290)};
