@@ -4,7 +4,6 @@
 #include "images.h"
 
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 
 namespace artwork {
@@ -116,7 +115,7 @@ void Inset(Canvas& c, double x0, double y0, double x1, double y1, double radiusU
          WithAlpha(Hex(0x5a5c64), 0.35));
   c.Fill(BoxOf(px0, py0, px1, py1), shape, kInset);
   c.FillSoft(BoxOf(px0, py0, px1, py1),
-             [=](double x, double y) { return std::max(shape(x, y), -(shape(x, y - 4) )); },
+             [=](double x, double y) { return std::max(shape(x, y), -shape(x, y - 4)); },
              WithAlpha(kBlack, 0.6), 2.5);
 }
 
