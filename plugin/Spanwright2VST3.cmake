@@ -14,7 +14,8 @@ set(SPANWRIGHT_VST3_BUNDLE_ID ${id_value} CACHE INTERNAL "")
 
 # Whatever the editor needs at run time (images, font) lies in resources/ and goes into Contents/Resources.
 file(GLOB SPANWRIGHT_VST3_RESOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/resources/*.png ${CMAKE_SOURCE_DIR}/resources/*.ttf)
+  ${CMAKE_SOURCE_DIR}/resources/*.png ${CMAKE_SOURCE_DIR}/resources/*.ttf
+  ${CMAKE_SOURCE_DIR}/resources/OFL.txt)  # the font travels with its licence
 set(SPANWRIGHT_VST3_RESOURCES ${SPANWRIGHT_VST3_RESOURCES} CACHE INTERNAL "")
 
 vst3_add_bundle(Spanwright2_vst3

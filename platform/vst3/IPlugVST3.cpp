@@ -196,7 +196,7 @@ tresult IPlugVST3::ReadState(IBStream* state) {
   }
   IByteChunk chunk;
   chunk.PutBytes(bytes.data(), static_cast<int>(bytes.size()));
-  // The flag is checked before anything is applied, so that a short stream changes nothing.
+  // The length is checked before anything is applied, so that a short stream changes nothing.
   if (!DoesStateChunks() && chunk.Size() < ParamsStateSize() + 4) return kResultFalse;
   const int pos = UnserializeState(chunk, 0);
   if (pos < 0) return kResultFalse;

@@ -1,8 +1,14 @@
 # Shared set-up for the Ardour host tests: a private HOME, a private copy of the bundle and a fresh scan.
-# Sourced by scan.sh and session.sh with the built bundle's path as $1. Exits 77 (skipped) without Ardour.
+# Sourced by scan.sh and session.sh with either the built bundle's path, or "--install <build folder>" to
+# install the bundle into the private HOME's ~/.vst3 as users do. Exits 77 (skipped) without Ardour.
 set -euo pipefail
 
-bundle_src="${1:?built bundle expected}"
+install_from=""
+if [ "${1:-}" = "--install" ]; then
+  install_from="${2:?build folder expected}"
+else
+  bundle_src="${1:?built bundle expected}"
+fi
 ardour_lib=/usr/lib/ardour7
 scanner="$ardour_lib/ardour-vst3-scanner"
 if [ ! -x "$scanner" ] || ! command -v ardour7-lua >/dev/null; then
@@ -16,9 +22,15 @@ trap 'rm -rf "$work"' EXIT
 export HOME="$work/home"
 mkdir -p "$HOME"
 unset DISPLAY
-mkdir -p "$work/vst3"
-cp -r "$bundle_src" "$work/vst3/"
-bundle="$work/vst3/$(basename "$bundle_src")"
+if [ -n "$install_from" ]; then
+  "${CMAKE_COMMAND:-cmake}" --install "$install_from" > "$work/install.log"
+  bundle="$HOME/.vst3/Spanwright2.vst3"
+  [ -f "$bundle/Contents/x86_64-linux/Spanwright2.so" ] || { cat "$work/install.log"; echo "FAIL: not installed"; exit 1; }
+else
+  mkdir -p "$work/vst3"
+  cp -r "$bundle_src" "$work/vst3/"
+  bundle="$work/vst3/$(basename "$bundle_src")"
+fi
 
 # A cache entry only counts when it is newer, by whole seconds, than the module: scan in a later second.
 sleep 1.1

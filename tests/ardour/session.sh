@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Ardour's headless session host loads the bundle, checks parameters and latency, sets Width and saves; the
 # saved parameter values outside the plug-in's own state are then overwritten, so that the reload can only
-# find Width again through the plug-in's state. Usage: session.sh <built bundle>
+# find Width again through the plug-in's state.
+# Usage: session.sh <built bundle> | session.sh --install <build folder> (found in ~/.vst3 as users have it)
 source "$(dirname "$0")/common.sh"
 script="$(cd "$(dirname "$0")" && pwd)/session.lua"
-export VST3_PATH="$work/vst3"
+[ -n "$install_from" ] || export VST3_PATH="$work/vst3"
 session="$work/session"
 
 run_phase() {
