@@ -334,6 +334,29 @@ TEST_F(ProcessorTest, MissingOrEmptyBuffersAreTolerated) {
   for (float v : block.outL) ASSERT_TRUE(std::isfinite(v));
 }
 
+TEST_F(ProcessorTest, ReactivationStartsFromSilence) {
+  auto plug = Make();
+  ASSERT_EQ(kResultOk, plug->Setup(48000.0, 1024));
+  plug->Start();
+  for (int b = 0; b < 2; ++b) {
+    StereoBlock<float> loud(1024);
+    FillNoise(loud.inL, 90 + b, 0.9);
+    FillNoise(loud.inR, 95 + b, 0.9);
+    ASSERT_EQ(kResultOk, loud.Process(plug->processor));
+  }
+  // Still in the look-ahead: the next silent block would carry the last 500 frames of noise.
+  plug->processor->setProcessing(0);
+  plug->component->setActive(0);
+  plug->component->setActive(1);
+  plug->processor->setProcessing(1);
+  StereoBlock<float> silent(1024);
+  ASSERT_EQ(kResultOk, silent.Process(plug->processor));
+  for (int i = 0; i < 1024; ++i) {
+    ASSERT_EQ(0.0f, silent.outL[i]) << "frame " << i;
+    ASSERT_EQ(0.0f, silent.outR[i]) << "frame " << i;
+  }
+}
+
 TEST_F(ProcessorTest, HostsCallingOutOfOrderAreTolerated) {
   // Ardour's scanner switches processing off and deactivates without having set anything up.
   auto plug = Make();
