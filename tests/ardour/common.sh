@@ -9,8 +9,9 @@ if [ "${1:-}" = "--install" ]; then
 else
   bundle_src="${1:?built bundle expected}"
 fi
-ardour_lib=/usr/lib/ardour7
-scanner="$ardour_lib/ardour-vst3-scanner"
+scanner="$(dpkg -L ardour 2>/dev/null | grep '/ardour-vst3-scanner$' | head -1 || true)"
+scanner="${scanner:-/usr/lib/ardour7/ardour-vst3-scanner}"
+ardour_lib="$(dirname "$scanner")"  # the scanner is not wrapped: it needs Ardour's private libraries
 if [ ! -x "$scanner" ] || ! command -v ardour7-lua >/dev/null; then
   echo "Ardour 7 is not installed: skipped"
   exit 77
