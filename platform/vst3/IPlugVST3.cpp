@@ -52,6 +52,23 @@ void IPlugVST3::SetLatency(int latency) {
   if (mComponentHandler) mComponentHandler->restartComponent(kLatencyChanged);
 }
 
+void IPlugVST3::BeginInformHostOfParamChange(int paramIdx) {
+  if (mComponentHandler && GetParam(paramIdx)) mComponentHandler->beginEdit(static_cast<ParamID>(paramIdx));
+}
+
+void IPlugVST3::InformHostOfParamChange(int paramIdx, double normalizedValue) {
+  if (mComponentHandler && GetParam(paramIdx))
+    mComponentHandler->performEdit(static_cast<ParamID>(paramIdx), normalizedValue);
+}
+
+void IPlugVST3::EndInformHostOfParamChange(int paramIdx) {
+  if (mComponentHandler && GetParam(paramIdx)) mComponentHandler->endEdit(static_cast<ParamID>(paramIdx));
+}
+
+void IPlugVST3::InformHostOfPresetChange() {
+  if (mComponentHandler) mComponentHandler->restartComponent(kParamValuesChanged);
+}
+
 // ---- FUnknown ----
 
 tresult IPlugVST3::queryInterface(const TUID iid, void** obj) {
@@ -479,8 +496,7 @@ tresult IPlugVST3::setParamNormalized(ParamID id, ParamValue value) {
     const int presetIdx = ProgramIndexFromNormalized(value);
     if (!RestorePreset(presetIdx)) return kResultFalse;
     mProgramIdx.store(presetIdx, std::memory_order_relaxed);
-    // Every value may have moved: the host re-reads them.
-    if (mComponentHandler) mComponentHandler->restartComponent(kParamValuesChanged);
+    InformHostOfPresetChange();
     return kResultOk;
   }
   return kInvalidArgument;

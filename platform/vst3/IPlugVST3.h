@@ -44,6 +44,13 @@ class IPlugVST3 : public IPlugAPIBase,
   // Stores the latency and asks the host to read it again.
   void SetLatency(int latency) override;
 
+  // Edits made in the plug-in's own editor, told to the host as one gesture per parameter (main thread).
+  void BeginInformHostOfParamChange(int paramIdx) override;
+  void InformHostOfParamChange(int paramIdx, double normalizedValue) override;
+  void EndInformHostOfParamChange(int paramIdx) override;
+  // Every value may have moved: the host reads them all again.
+  void InformHostOfPresetChange() override;
+
   // FUnknown (one implementation serves every interface base)
   Steinberg::tresult queryInterface(const Steinberg::TUID iid, void** obj) override;
   Steinberg::uint32 addRef() override;
