@@ -1,6 +1,7 @@
 // Built only into the test copy of the bundle: observes constructions from inside MakePlug's locked region
-// and, on request, slows one down, makes one throw or makes one ask for a nested construction. The controls
-// are exported for the test host; they are set before the constructions they affect start.
+// and, on request, slows one down, makes one throw or makes one ask for a nested construction; and plays the
+// plug-in's editor, which does not exist yet, for one gesture. The controls are exported for the test host;
+// they are set before the constructions they affect start. Editor gestures come from the host's main thread.
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -47,3 +48,11 @@ PROBE_EXPORT void SpanwrightProbeSet(int sleepMs, bool throwNext, bool nestNext)
 }
 PROBE_EXPORT int SpanwrightProbeMaxOverlap() { return gMaxInFlight.load(); }
 PROBE_EXPORT int SpanwrightProbeNested() { return gNested.load(); }
+
+// One editor gesture on an instance the host holds through its component interface.
+PROBE_EXPORT void SpanwrightProbeEditorGesture(void* component, int paramIdx, double normalizedValue) {
+  auto* plug = static_cast<Spanwright2Base*>(static_cast<Steinberg::Vst::IComponent*>(component));
+  plug->BeginInformHostOfParamChangeFromUI(paramIdx);
+  plug->SendParameterValueFromUI(paramIdx, normalizedValue);
+  plug->EndInformHostOfParamChangeFromUI(paramIdx);
+}

@@ -122,14 +122,24 @@ class MemoryStream : public HostObject<IBStream> {
 class RecordingHandler : public HostObject<IComponentHandler> {
  public:
   RecordingHandler() : HostObject(Iids::IComponentHandler) {}
-  tresult beginEdit(uint32_t) override { return kResultOk; }
-  tresult performEdit(uint32_t, double) override { return kResultOk; }
-  tresult endEdit(uint32_t) override { return kResultOk; }
+  tresult beginEdit(uint32_t id) override {
+    edits.push_back("begin " + std::to_string(id));
+    return kResultOk;
+  }
+  tresult performEdit(uint32_t id, double value) override {
+    edits.push_back("perform " + std::to_string(id) + " " + std::to_string(value));
+    return kResultOk;
+  }
+  tresult endEdit(uint32_t id) override {
+    edits.push_back("end " + std::to_string(id));
+    return kResultOk;
+  }
   tresult restartComponent(int32_t flags) override {
     restarts.push_back(flags);
     return kResultOk;
   }
   std::vector<int32_t> restarts;
+  std::vector<std::string> edits;
 };
 
 class ParamQueue : public HostObject<IParamValueQueue> {

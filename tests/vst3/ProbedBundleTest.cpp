@@ -1,6 +1,7 @@
 // Instance creation under the module's construction lock, through a test copy of the bundle that carries a
 // construction probe: concurrent requests never overlap, a failed construction is reported to the host and
-// leaves the lock free, and a construction may ask for another on its own thread. Several threads.
+// leaves the lock free, and a construction may ask for another on its own thread. The same copy stands in
+// for the editor to check that its gestures reach the host. Several threads.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,7 +17,7 @@ namespace {
 
 const Uid kClassId(0xF2AEE70D, 0x00DE4F4E, 0x4F6D6272, 0x61757774);
 
-class ConstructionTest : public ::testing::Test {
+class ProbedBundleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     set = reinterpret_cast<void (*)(int, bool, bool)>(module.Symbol("SpanwrightProbeSet"));
@@ -48,7 +49,7 @@ class ConstructionTest : public ::testing::Test {
   int (*nested)() = nullptr;
 };
 
-TEST_F(ConstructionTest, ConstructionsRequestedFromTwoThreadsRunOneAfterTheOther) {
+TEST_F(ProbedBundleTest, ConstructionsRequestedFromTwoThreadsRunOneAfterTheOther) {
   set(150, false, false);
   void* a = nullptr;
   void* b = nullptr;
@@ -68,7 +69,7 @@ TEST_F(ConstructionTest, ConstructionsRequestedFromTwoThreadsRunOneAfterTheOther
   static_cast<FUnknown*>(b)->release();
 }
 
-TEST_F(ConstructionTest, AFailedConstructionIsReportedAndLeavesTheLockFree) {
+TEST_F(ProbedBundleTest, AFailedConstructionIsReportedAndLeavesTheLockFree) {
   set(0, true, false);
   void* obj = reinterpret_cast<void*>(0x1);
   const tresult failed = factory->createInstance(kClassId.id(), Iids::IComponent.id(), &obj);
@@ -81,12 +82,34 @@ TEST_F(ConstructionTest, AFailedConstructionIsReportedAndLeavesTheLockFree) {
   static_cast<FUnknown*>(next)->release();
 }
 
-TEST_F(ConstructionTest, AConstructionMayAskForAnotherOnItsOwnThread) {
+TEST_F(ProbedBundleTest, AConstructionMayAskForAnotherOnItsOwnThread) {
   set(0, false, true);
   void* obj = nullptr;
   ASSERT_EQ(kResultOk, CreateOnOtherThread(&obj));
   EXPECT_EQ(1, nested());
   static_cast<FUnknown*>(obj)->release();
+}
+
+TEST_F(ProbedBundleTest, AnEditorGestureReachesTheHostAndTheProcessingAtOnce) {
+  auto gesture = reinterpret_cast<void (*)(void*, int, double)>(module.Symbol("SpanwrightProbeEditorGesture"));
+  ASSERT_NE(gesture, nullptr);
+  Instance plug(factory, kClassId);
+  RecordingHandler handler;
+  plug.controller->setComponentHandler(&handler);
+  ASSERT_EQ(kResultOk, plug.Setup(48000.0, 1024));
+  plug.Start();
+
+  gesture(plug.component, 0, 0.0);  // Width to 0 %
+  const std::vector<std::string> expected = {"begin 0", "perform 0 0.000000", "end 0"};
+  EXPECT_EQ(expected, handler.edits);
+  EXPECT_EQ(0.0, plug.controller->getParamNormalized(0));
+
+  // The editor's edit changes the processing without waiting for the host to send it back.
+  StereoBlock<float> block(1024);
+  for (int i = 0; i < 1024; ++i) block.inL[i] = (i % 7) * 0.1f - 0.3f;
+  ASSERT_EQ(kResultOk, block.Process(plug.processor));
+  ASSERT_EQ(kResultOk, block.Process(plug.processor));
+  for (int i = 0; i < 1024; ++i) ASSERT_NEAR(block.outL[i], block.outR[i], 1e-6) << "frame " << i;
 }
 
 }  // namespace
