@@ -3,7 +3,10 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -49,6 +52,15 @@ class Module {
   ACFShutdownProc shutdown = nullptr;
   ACFGetSDKVersionProc getSDKVersion = nullptr;
 };
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool Contains(const std::vector<uint8_t>& haystack, const std::vector<uint8_t>& needle) {
+  return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
+}
 
 class AAXModule : public ::testing::Test {
  protected:
@@ -299,6 +311,24 @@ TEST_F(AAXModule, ForeignExceptionsBecomeUnknownException) {
   void* definition = nullptr;
   EXPECT_EQ(module.registerPlugin(&other.table, &definition), kUnknownException);
   EXPECT_EQ(other.traces, std::vector<std::string>{"AAXRegisterPlugin exception caught: unknown"});
+}
+
+// The editor's images and font travel inside the module under their upper-case quoted names.
+TEST(AAXModuleFile, CarriesTheEditorResources) {
+  const std::vector<uint8_t> module = ReadFile(SPANWRIGHT_AAX_MODULE);
+  ASSERT_FALSE(module.empty());
+  const char* files[] = {"Background@2x.png", "corrMeter@2x.png", "widthMeter@2x.png", "widthKnob@2x.png",
+                         "widthKnobBkg@2x.png", "Knob@2x.png", "trimKnob@2x.png", "limiterBtn@2x.png",
+                         "Poppins-Medium.ttf"};
+  const char* names[] = {"\"BACKGROUND@2X.PNG\"", "\"CORRMETER@2X.PNG\"", "\"WIDTHMETER@2X.PNG\"",
+                         "\"WIDTHKNOB@2X.PNG\"", "\"WIDTHKNOBBKG@2X.PNG\"", "\"KNOB@2X.PNG\"",
+                         "\"TRIMKNOB@2X.PNG\"", "\"LIMITERBTN@2X.PNG\"", "\"POPPINS-MEDIUM.TTF\""};
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_TRUE(Contains(module, std::vector<uint8_t>(names[i], names[i] + std::strlen(names[i])))) << names[i];
+    const std::vector<uint8_t> bytes = ReadFile(std::string(SPANWRIGHT_RESOURCES_DIR "/") + files[i]);
+    ASSERT_FALSE(bytes.empty()) << files[i];
+    EXPECT_TRUE(Contains(module, bytes)) << files[i];
+  }
 }
 
 // --- Instances -------------------------------------------------------------------------------------------------
