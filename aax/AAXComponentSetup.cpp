@@ -64,7 +64,7 @@ void ConfigureComponentSetup(int configIdx, const iplug::IOConfig& config, AAX_C
 
   // Every output bus after the first is an aux stem. The count is kept as it is so that a layout too large
   // for the record is reported when described; only the slots the record has are filled.
-  setup.mNumAuxOutputStems = std::max(0, config.NBuses(iplug::kOutput) - 1);
+  setup.mNumAuxOutputStems = config.NBuses(iplug::kOutput) - 1;
   const int nSlots = std::min<int>(setup.mNumAuxOutputStems, iplug::kMaxAuxOutputStems);
   for (int i = 0; i < nSlots; ++i) {
     setup.mAuxOutputStemFormats[i] = StemFormat(configIdx, iplug::kOutput, i + 1, config);

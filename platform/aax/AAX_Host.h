@@ -12,9 +12,10 @@
  * AAX_IEffectGUI*; both are abstract C++ interfaces (AAX_IEffectParameters.h) the host releases with delete.
  * The effect parameters object talks back to the host through AAX_HostController, handed to Initialize.
  *
- * Rendering: the host keeps one context per instance, an array of AAX_kNumRenderFields pointers indexed by
- * field number; it fills the audio, buffer-length, node and private-data fields (the last through the effect
- * parameters' ResetFieldData) and calls the component's render procedure with a list of such contexts.
+ * Rendering: the host keeps one context per instance, an array of pointers indexed by field number (one slot
+ * for each field the component declared, numbered from 0); it fills the audio, buffer-length, node and
+ * private-data fields (the last through the effect parameters' ResetFieldData) and calls the component's
+ * render procedure with a list of such contexts.
  *
  * Threads: registration, the trace sink and assertion reports run on the thread that calls the ACF entry
  * points; the controller's entries may be called from the thread of the call that caused them (latency

@@ -168,6 +168,19 @@ TEST(ComponentSetup, ExtraOutputBusesBecomeNamedAuxStems) {
   EXPECT_EQ(d.host.calls[first - 1], "AddPrivateData 24 4 0");  // after the meter field
 }
 
+TEST(ComponentSetup, MissingMainBusesHaveNoFormat) {
+  const Configs configs("2-");
+  AAX_SIPlugComponentSetup setup;
+  ConfigureComponentSetup(0, configs[0], 1, 2, setup);
+  EXPECT_EQ(setup.mInputStemFormat, 0x10002);
+  EXPECT_EQ(static_cast<uint32_t>(setup.mOutputStemFormat), kStemNone);
+  EXPECT_LT(setup.mNumAuxOutputStems, 1);
+  Describer d;
+  ASSERT_EQ(d.Describe(setup), 0);
+  EXPECT_EQ(d.host.Count("AddAuxOutputStem"), 0);
+  EXPECT_TRUE(d.host.assertions.empty());
+}
+
 TEST(ComponentSetup, TooManyAdditionalMIDINodesAreReportedAndCut) {
   Describer d;
   AAX_SIPlugComponentSetup setup;
