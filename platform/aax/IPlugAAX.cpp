@@ -8,8 +8,11 @@
 namespace iplug {
 
 IPlugAAX::IPlugAAX(const InstanceInfo& info, const Config& config)
-    : IPlugAPIBase(config, kAPIAAX), IPlugProcessor(config, kAPIAAX) {
+    : IPlugAPIBase(config, kAPIAAX),
+      IPlugProcessor(config, kAPIAAX),
+      mParamToUIPending(new std::atomic<bool>[config.nParams > 0 ? config.nParams : 1]) {
   (void)info;
+  for (int i = 0; i < NParams(); ++i) mParamToUIPending[i].store(false, std::memory_order_relaxed);
 }
 
 AAX_IEffectParameters* IPlugAAX::CreateEffectParameters() {
@@ -143,7 +146,8 @@ AAX_Result IPlugAAX::UpdateParameterNormalizedValue(AAX_CParamID paramID, double
   if (!param) return AAX_ERROR_INVALID_PARAMETER_ID;
   param->SetNormalized(value);
   OnParamChange(paramIdx, kHost, -1);
-  RequestParamChangeUI(paramIdx);  // the editor follows at the next timer tick, on the main thread
+  // The editor follows at the next tick, on the main thread.
+  mParamToUIPending[paramIdx].store(true, std::memory_order_release);
   return AAX_SUCCESS;
 }
 
@@ -193,6 +197,10 @@ AAX_Result IPlugAAX::SetChunk(AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk
 }
 
 AAX_Result IPlugAAX::TimerWakeup() {
+  // Each queued host change goes to the editor's controls, which then call OnParamChangeUI (source kDelegate).
+  for (int i = 0; i < NParams(); ++i)
+    if (mParamToUIPending[i].exchange(false, std::memory_order_acquire))
+      SendParameterValueFromDelegate(i, GetParam(i)->Value(), false);
   OnTimer();
   return AAX_SUCCESS;
 }

@@ -4,6 +4,8 @@
 // UpdateParameterNormalizedValue (the host's calling thread) and RenderAudio (the audio thread).
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,7 @@ class IPlugAAX : public IPlugAPIBase, public IPlugProcessor, public AAX_CIPlugPa
   AAX_Result GetChunkSize(AAX_CTypeID chunkID, uint32_t* size) const override;
   AAX_Result GetChunk(AAX_CTypeID chunkID, AAX_SPlugInChunk* chunk) const override;
   AAX_Result SetChunk(AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk) override;
+  // The host's idle call: passes host updates on to the editor, then runs the framework timer.
   AAX_Result TimerWakeup() override;
 
   // Latency: stored, then reported to the host controller.
@@ -63,6 +66,8 @@ class IPlugAAX : public IPlugAPIBase, public IPlugProcessor, public AAX_CIPlugPa
   bool IsMasterBypass(AAX_CParamID paramID) const;
 
   std::vector<std::string> mParamIDs;  // as registered: the bypass first, then "1" .. "n"
+  // Host updates not yet passed to the editor; set on the host's calling thread, taken on the main thread.
+  std::unique_ptr<std::atomic<bool>[]> mParamToUIPending;
 };
 
 // Made by the plug-in: constructs one instance of the plug-in class.

@@ -45,6 +45,11 @@ class Probe final : public iplug::IPlugAAX {
     Record("OnReset " + std::to_string(static_cast<int>(GetSampleRate())) + " " + std::to_string(GetBlockSize()));
     SetLatency(77);
   }
+  void SendParameterValueFromDelegate(int paramIdx, double value, bool normalized) override {
+    Record("SendParameterValueFromDelegate " + std::to_string(paramIdx) + " " + std::to_string(value) + " " +
+           (normalized ? "normalised" : "plain"));
+    IPlugAAX::SendParameterValueFromDelegate(paramIdx, value, normalized);
+  }
   void OnActivate(bool active) override { Record(std::string("OnActivate ") + (active ? "1" : "0")); }
   void ProcessBlock(iplug::sample** inputs, iplug::sample** outputs, int nFrames) override {
     Record("ProcessBlock " + std::to_string(nFrames));
@@ -169,18 +174,20 @@ TEST_F(AAXFramework, HostUpdateRunsOnTheCallingThreadAndReachesTheEditorAtTheNex
   EXPECT_EQ(probe->threads[0], updateThread);
   EXPECT_EQ(probe->GetParam(0)->Value(), 25.0);
 
+  // At the next tick the value goes to the editor's controls, on the main thread.
   ASSERT_EQ(params->TimerWakeup(), 0);
-  ASSERT_EQ(probe->events.size(), 2u);
-  EXPECT_EQ(probe->events[1], "OnParamChangeUI 0 1");
+  ASSERT_GE(probe->events.size(), 2u);
+  EXPECT_EQ(probe->events[1], "SendParameterValueFromDelegate 0 25.000000 plain");
   EXPECT_EQ(probe->threads[1], ThreadName());
+  const size_t afterTick = probe->events.size();
   ASSERT_EQ(params->TimerWakeup(), 0);
-  EXPECT_EQ(probe->events.size(), 2u);  // nothing new to pass on
+  EXPECT_EQ(probe->events.size(), afterTick);  // nothing new to pass on
 
   // The host's bypass reaches no hook.
   ASSERT_EQ(params->UpdateParameterNormalizedValue("MasterBypassID", 1.0, AAX_eUpdateSource_Parameter), 0);
   EXPECT_TRUE(probe->GetBypassed());
   ASSERT_EQ(params->TimerWakeup(), 0);
-  EXPECT_EQ(probe->events.size(), 2u);
+  EXPECT_EQ(probe->events.size(), afterTick);
 }
 
 TEST_F(AAXFramework, EditorEditsGoToTheHostsAutomation) {
