@@ -177,8 +177,11 @@ TEST_F(AAXFramework, HostUpdateRunsOnTheCallingThreadAndReachesTheEditorAtTheNex
   // At the next tick the value goes to the editor's controls, on the main thread.
   ASSERT_EQ(params->TimerWakeup(), 0);
   ASSERT_GE(probe->events.size(), 2u);
+  ASSERT_GE(probe->events.size(), 3u);
   EXPECT_EQ(probe->events[1], "SendParameterValueFromDelegate 0 25.000000 plain");
+  EXPECT_EQ(probe->events[2], "OnParamChangeUI 0 4");
   EXPECT_EQ(probe->threads[1], ThreadName());
+  EXPECT_EQ(probe->threads[2], ThreadName());
   const size_t afterTick = probe->events.size();
   ASSERT_EQ(params->TimerWakeup(), 0);
   EXPECT_EQ(probe->events.size(), afterTick);  // nothing new to pass on
