@@ -493,10 +493,12 @@ tresult IPlugVST3::setParamNormalized(ParamID id, ParamValue value) {
     return kResultOk;
   }
   if (id == kPresetParamId && HasPresetParam()) {
+    // The host sends the same change to the processor with a block. The host is not asked to re-read the
+    // other values from inside its own program change: Ardour deadlocks on such a request, and restores a
+    // session by a program change followed by the saved state, which a notification would overwrite.
     const int presetIdx = ProgramIndexFromNormalized(value);
     if (!RestorePreset(presetIdx)) return kResultFalse;
     mProgramIdx.store(presetIdx, std::memory_order_relaxed);
-    InformHostOfPresetChange();
     return kResultOk;
   }
   return kInvalidArgument;

@@ -78,6 +78,15 @@ if phase == "create" then
   print("LATENCY", latency)
   if latency ~= 500 then fail("latency " .. tostring(latency) .. " at 48 kHz") end
 
+  -- The factory preset list reaches the host: "Default" is offered and loads, and the plug-in goes on
+  -- with its defaults (checked in the snapshot saved here).
+  local preset = plug:preset_by_label("Default")
+  if not preset or preset.label ~= "Default" then fail("preset Default not offered") end
+  if not plug:load_preset(preset) then fail("preset Default not loaded") end
+  ARDOUR.LuaAPI.usleep(200000)
+  Session:save_state("preset", false, false, false, false, false)
+  print("PRESET LOADED")
+
   local width = param_index(plug, "Width")
   ARDOUR.LuaAPI.set_processor_param(proc, width, 150)
   ARDOUR.LuaAPI.usleep(1000000)  -- let the engine deliver the change to the processor

@@ -256,8 +256,9 @@ TEST_F(ControllerTest, HostEditsReachTheControllerAndProgramChangeRecallsTheDefa
 
   ASSERT_EQ(kResultOk, plug->controller->setParamNormalized(kPresetId, 0.0));
   EXPECT_NEAR(0.5, plug->controller->getParamNormalized(0), 1e-12);
-  ASSERT_FALSE(handler.restarts.empty());
-  EXPECT_EQ(4, handler.restarts.back()) << "the host is asked to re-read every value";
+  // Nothing is sent back to the host from inside its own program change.
+  EXPECT_TRUE(handler.restarts.empty());
+  EXPECT_TRUE(handler.edits.empty());
 
   ASSERT_EQ(kResultOk, plug->controller->setComponentHandler(nullptr));
   EXPECT_EQ(1u, handler.refs.load());
