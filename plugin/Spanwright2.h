@@ -19,11 +19,12 @@ using Spanwright2Base = iplug::IPlugAAX;
 using Spanwright2Base = iplug::IPlugHeadless;
 #endif
 
-class Spanwright2 final : public Spanwright2Base {
+class Spanwright2 : public Spanwright2Base {
  public:
   explicit Spanwright2(const iplug::InstanceInfo& info);
   ~Spanwright2() override = default;
 
+  using Spanwright2Base::OnParamChange;  // keep the framework's (index, source, offset) form visible
   void OnParamChange(int paramIdx) override;
   void OnParamChangeUI(int paramIdx, iplug::EParamSource source) override;
   void OnIdle() override;
