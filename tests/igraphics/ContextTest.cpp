@@ -249,6 +249,9 @@ TEST(Lifecycle, ReopenRestoresRememberedSizeAndScaleBeforeTheLayout) {
   EXPECT_EQ(plug.scaleSeenByLayout, 1.f);
   EXPECT_EQ(plug.GetUI()->FPS(), 60);
   plug.GetUI()->Resize(600, 290, 1.25f);
+  // The host hears of the new window size.
+  EXPECT_EQ(plug.GetEditorWidth(), 750);
+  EXPECT_EQ(plug.GetEditorHeight(), 363);
   // A second open while open changes nothing.
   EXPECT_EQ(plug.OpenWindow(nullptr), nullptr);
   EXPECT_EQ(plug.factoryCalls, 1);
