@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "IPlugConstants.h"  // kNoParameter, kNoTag
+
 #ifndef IGRAPHICS_DEFAULT_FONT
 #define IGRAPHICS_DEFAULT_FONT "Poppins-Medium"
 #endif
@@ -16,8 +18,6 @@ namespace iplug {
 namespace igraphics {
 
 constexpr int kNoValIdx = -1;
-constexpr int kNoTag = -1;
-constexpr int kNoParameter = -1;
 constexpr int kMaxFontIDLen = 64;
 constexpr float DEFAULT_TEXT_SIZE = 14.f;
 // The value-entry field: a fixed box centred on the control that asked for it.

@@ -43,6 +43,11 @@ class IPlugAPIBase : public IPluginBase {
     SetEditorSize(width, height);
     return true;
   }
+  // The editor changed its window size (corner resizer, restored scale): the host hears of it as a resize.
+  bool EditorResizeFromUI(int viewWidth, int viewHeight, bool needsPlatformResize) override {
+    (void)needsPlatformResize;
+    return EditorResize(viewWidth, viewHeight);
+  }
 
   // A parameter edited in the plug-in's own editor: store, tell the host, OnParamChange then OnParamChangeUI.
   void SetParameterValue(int paramIdx, double normalizedValue);

@@ -1,100 +1,49 @@
-// spanwright_snapshot: opens Spanwright2's editor headless, as a host would open it, optionally sets
-// parameters and meter values, draws one frame and writes it as an RGBA PNG. Single-threaded tool.
+// spanwright_snapshot: renders Spanwright2's editor headless to a PNG, through the editor snapshot renderer.
 //
-//   spanwright_snapshot --resources DIR --out FILE.png [--screen-scale S] [--param INDEX=VALUE]...
-//                       [--width-meter V] [--correlation-meter V]
+//   spanwright_snapshot [--resources DIR] OUT.png [--param IDX=VALUE]... [--meter TAG=VALUE]...
+//                       [--scale S] [--screen-scale S]
 //
-// The editor finds its images and font through the literal-path lookup, so the tool runs in DIR.
-#include <stb_image_write.h>
-#include <unistd.h>
+// The editor looks its images and font up as the VST3 build does; the resources folder (by default the
+// source tree's) is offered to it as the product's shared folder in a private Music folder, so the tool
+// works from any current folder. Single-threaded tool.
+#include <stdlib.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "IGraphics.h"
-#include "IGraphicsHeadless.h"
+#include "EditorSnapshot.h"
 #include "Spanwright2.h"
 
-namespace {
-
-int Usage() {
-  std::fprintf(stderr,
-               "usage: spanwright_snapshot --resources DIR --out FILE.png [--screen-scale S] "
-               "[--param INDEX=VALUE]... [--width-meter V] [--correlation-meter V]\n");
-  return 2;
-}
-
-}  // namespace
+namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-  std::string resources, out;
-  float screenScale = 1.f;
-  std::vector<std::pair<int, double>> params;
-  double widthMeter = -1.0, correlationMeter = -1.0;
+  std::string resources = SPANWRIGHT_RESOURCE_DIR;
+  std::vector<const char*> rest{argv[0]};
   for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (arg == "--resources" && hasValue) {
+    if (std::strcmp(argv[i], "--resources") == 0 && i + 1 < argc)
       resources = argv[++i];
-    } else if (arg == "--out" && hasValue) {
-      out = argv[++i];
-    } else if (arg == "--screen-scale" && hasValue) {
-      screenScale = std::strtof(argv[++i], nullptr);
-    } else if (arg == "--param" && hasValue) {
-      const std::string spec = argv[++i];
-      const size_t eq = spec.find('=');
-      if (eq == std::string::npos) return Usage();
-      params.emplace_back(std::atoi(spec.substr(0, eq).c_str()), std::strtod(spec.c_str() + eq + 1, nullptr));
-    } else if (arg == "--width-meter" && hasValue) {
-      widthMeter = std::strtod(argv[++i], nullptr);
-    } else if (arg == "--correlation-meter" && hasValue) {
-      correlationMeter = std::strtod(argv[++i], nullptr);
-    } else {
-      return Usage();
-    }
-  }
-  if (resources.empty() || out.empty()) return Usage();
-  const std::string outPath = std::filesystem::absolute(out).string();
-  if (::chdir(resources.c_str()) != 0) {
-    std::fprintf(stderr, "spanwright_snapshot: cannot enter %s\n", resources.c_str());
-    return 1;
+    else
+      rest.push_back(argv[i]);
   }
 
-  Spanwright2 plug{iplug::InstanceInfo()};
-  for (const auto& [index, value] : params) {
-    iplug::IParam* param = plug.GetParam(index);
-    if (!param) {
-      std::fprintf(stderr, "spanwright_snapshot: no parameter %d\n", index);
-      return 2;
-    }
-    param->Set(value);
-    plug.OnParamChange(index, iplug::kHost);
-  }
-
-  if (!plug.OpenWindow(nullptr)) {
-    std::fprintf(stderr, "spanwright_snapshot: the editor did not open\n");
+  char pattern[] = "/tmp/spanwright-snapshot-XXXXXX";
+  if (!::mkdtemp(pattern)) {
+    std::fprintf(stderr, "%s: cannot make a temporary folder\n", argv[0]);
     return 1;
   }
-  iplug::igraphics::IGraphics* ui = plug.GetUI();
-  if (screenScale != 1.f) ui->SetScreenScale(screenScale);
-  using iplug::igraphics::IControl;
-  if (IControl* meter = ui->GetControlWithTag(spanwright::kCtrlTagWidthMeter); meter && widthMeter >= 0.0)
-    meter->SetValueFromDelegate(widthMeter, 0);
-  if (IControl* meter = ui->GetControlWithTag(spanwright::kCtrlTagCorrelationMeter); meter && correlationMeter >= 0.0)
-    meter->SetValueFromDelegate(correlationMeter, 0);
-  ui->DrawIfDirty();
+  const fs::path music = fs::path(pattern) / "Music";
+  std::error_code ec;
+  fs::create_directories(music / spanwright::Identity::kPluginName, ec);
+  fs::create_directory_symlink(fs::absolute(resources), music / spanwright::Identity::kPluginName / "Resources", ec);
+  ::setenv("XDG_MUSIC_DIR", music.c_str(), 1);
 
-  const std::vector<unsigned char> rgba = ui->GetFrameRGBA();
-  const int w = ui->FrameWidth(), h = ui->FrameHeight();
-  plug.CloseWindow();
-  if (!stbi_write_png(outPath.c_str(), w, h, 4, rgba.data(), w * 4)) {
-    std::fprintf(stderr, "spanwright_snapshot: cannot write %s\n", outPath.c_str());
-    return 1;
-  }
-  return 0;
+  const int status = snapshot::RunSnapshot(static_cast<int>(rest.size()), rest.data(), [] {
+    return std::unique_ptr<iplug::IPlugAPIBase>(new Spanwright2(iplug::InstanceInfo()));
+  });
+  fs::remove_all(pattern, ec);
+  return status;
 }
