@@ -190,10 +190,10 @@ void EditorLayout::operator()(iplug::igraphics::IGraphics* pGraphics) const {
   g.AttachCornerResizer(EUIResizerMode::Scale, false, COLOR_WHITE, COLOR_WHITE, COLOR_WHITE, 17.f);
 
   const IBitmap correlationStrip = g.LoadBitmap("corrMeter.png", 101, false, 0);
-  g.AttachControl(new IBitmapControl(35.5f, 200.f, correlationStrip, kNoParameter, EBlend::Default),
+  g.AttachControl(new IBitmapControl(35.5f, 200.f, correlationStrip, iplug::kNoParameter, EBlend::Default),
                   kCtrlTagCorrelationMeter, "");
   const IBitmap widthStrip = g.LoadBitmap("widthMeter.png", 81, false, 0);
-  g.AttachControl(new IBitmapControl(31.f, 47.f, widthStrip, kNoParameter, EBlend::Default), kCtrlTagWidthMeter, "");
+  g.AttachControl(new IBitmapControl(31.f, 47.f, widthStrip, iplug::kNoParameter, EBlend::Default), kCtrlTagWidthMeter, "");
 
   // Every value text: red, centred over its control, hanging from the top of its strip.
   const IText valueText(17.f, COLOR_RED, "Poppins-Medium", EAlign::Center, EVAlign::Top, 0.f,
@@ -203,22 +203,22 @@ void EditorLayout::operator()(iplug::igraphics::IGraphics* pGraphics) const {
   const IBitmap track = g.LoadBitmap("widthKnobBkg.png", 1, false, 0);
   // The pointer reaches half a unit past the 242-unit track picture.
   g.AttachControl(
-      new ISliderControl(326.5f, 57.5f, 242.5f, handle, track, kWidth, EDirection::Horizontal, 1.0, valueText), kNoTag,
+      new ISliderControl(326.5f, 57.5f, 242.5f, handle, track, kWidth, EDirection::Horizontal, 1.0, valueText), iplug::kNoTag,
       "");
 
   const IBitmap knob = g.LoadBitmap("Knob.png", 101, false, 0);
   const auto knobAt = [](const IBitmap& bitmap, float left) {
     return IRECT(left, 147.5f, left + static_cast<float>(bitmap.FW()), 147.5f + static_cast<float>(bitmap.FH()));
   };
-  g.AttachControl(new IKnobControl(knobAt(knob, 315.f), knob, kSpeed, valueText), kNoTag, "");
-  g.AttachControl(new IKnobControl(knobAt(knob, 418.f), knob, kFrequency, valueText), kNoTag, "");
+  g.AttachControl(new IKnobControl(knobAt(knob, 315.f), knob, kSpeed, valueText), iplug::kNoTag, "");
+  g.AttachControl(new IKnobControl(knobAt(knob, 418.f), knob, kFrequency, valueText), iplug::kNoTag, "");
   const IBitmap trimKnob = g.LoadBitmap("trimKnob.png", 101, false, 0);
-  g.AttachControl(new IKnobControl(knobAt(trimKnob, 521.f), trimKnob, kGainTrim, valueText), kNoTag, "");
+  g.AttachControl(new IKnobControl(knobAt(trimKnob, 521.f), trimKnob, kGainTrim, valueText), iplug::kNoTag, "");
 
   const IBitmap button = g.LoadBitmap("limiterBtn.png", 2, false, 0);
-  g.AttachControl(new IBSwitchControl(332.f, 216.f, button, kCorrelationLimiter), kNoTag, "");
-  g.AttachControl(new IBSwitchControl(436.f, 216.f, button, kBassMono), kNoTag, "");
-  g.AttachControl(new IBSwitchControl(540.f, 216.f, button, kBypass), kNoTag, "");
+  g.AttachControl(new IBSwitchControl(332.f, 216.f, button, kCorrelationLimiter), iplug::kNoTag, "");
+  g.AttachControl(new IBSwitchControl(436.f, 216.f, button, kBassMono), iplug::kNoTag, "");
+  g.AttachControl(new IBSwitchControl(540.f, 216.f, button, kBypass), iplug::kNoTag, "");
 
   g.SetScaleConstraints(0.67f, 1.5f);
   g.EnableMouseOver(true);

@@ -63,8 +63,8 @@ TEST_F(LayoutTest, ControlsInAttachmentOrderWithTheirRectanglesBindingsAndTags) 
   EXPECT_EQ(ui.GetBackgroundControl(), &background);
   EXPECT_NE(dynamic_cast<IBitmapControl*>(&background), nullptr);
   ExpectRect(background.GetRECT(), 0, 0, 600, 290, "background");
-  EXPECT_EQ(background.GetParamIdx(), kNoParameter);
-  EXPECT_EQ(background.GetTag(), kNoTag);
+  EXPECT_EQ(background.GetParamIdx(), iplug::kNoParameter);
+  EXPECT_EQ(background.GetTag(), iplug::kNoTag);
 
   for (const ControlRow& row : kControlTable) {
     IControl& c = Control(row.idx);

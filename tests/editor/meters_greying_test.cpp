@@ -112,7 +112,7 @@ TEST_F(MeterTest, ValuesReachANewlyOpenedEditorAtItsFirstTick) {
 
 TEST_F(MeterTest, AMissingTagSkipsOnlyThatMeter) {
   Open();
-  UI().GetControl(kWidthMeterIdx)->SetTag(kNoTag);
+  UI().GetControl(kWidthMeterIdx)->SetTag(iplug::kNoTag);
   BlockLeft(0.5f, 0.8f);
   plug->OnTimer();
   EXPECT_DOUBLE_EQ(UI().GetControl(kWidthMeterIdx)->GetValue(), 0.0);
@@ -120,7 +120,7 @@ TEST_F(MeterTest, AMissingTagSkipsOnlyThatMeter) {
   EXPECT_FALSE(plug->Core().mMetersFresh);
 
   UI().GetControl(kWidthMeterIdx)->SetTag(spanwright::kCtrlTagWidthMeter);
-  UI().GetControl(kCorrelationMeterIdx)->SetTag(kNoTag);
+  UI().GetControl(kCorrelationMeterIdx)->SetTag(iplug::kNoTag);
   BlockLeft(0.5f, 0.1f);
   plug->OnTimer();
   EXPECT_DOUBLE_EQ(WidthMeter(), 0.25);
