@@ -1,6 +1,6 @@
-// How large the value-entry field's text is next to the value text that the knobs and the slider draw.
-// The AAX build enlarges it by a quarter (the entry field there sits in a host window that renders text
-// smaller); the VST3 build keeps the value text's size. Constants only.
+// How large the value-entry field's text is next to the value text that the knobs and the slider draw: a
+// quarter larger in the AAX build, the same size in the VST3 build (and the headless one, which stands in for
+// it). Chosen by the plug-in interface being built. Constants only.
 #pragma once
 
 namespace spanwright {
