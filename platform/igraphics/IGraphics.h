@@ -190,6 +190,8 @@ class IGraphics {
   virtual void HidePlatformCursor(bool hide, bool lock) { (void)hide; (void)lock; }
   // Called after the drawn frame changed within the given pixel rectangle.
   virtual void PlatformFramePresent(int x, int y, int w, int h) { (void)x; (void)y; (void)w; (void)h; }
+  // The drawn frame's premultiplied pixels (alpha in the top byte), FrameWidth() per row, for presenting.
+  const uint32_t* GetFrameData() const { return mFrame.data(); }
 
  private:
   struct DrawTarget;
@@ -243,6 +245,10 @@ class IGraphics {
   int mFrameW = 0, mFrameH = 0;
   std::unique_ptr<DrawTarget> mTarget;
 };
+
+// The graphics-making function: each product defines it, making its platform context for the delegate with that
+// base size, frame rate and initial draw scale, and handing over where its resources lie.
+IGraphics* MakeGraphics(IGEditorDelegate& dlg, int width, int height, int fps, float scale);
 
 }  // namespace igraphics
 }  // namespace iplug

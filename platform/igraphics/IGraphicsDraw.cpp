@@ -259,6 +259,18 @@ void IGraphics::DrawTextEntry() {
   style.mVAlign = EVAlign::Middle;
   const std::string text = GetTextEntryString();
   DrawText(style, text.c_str(), mTextEntryRect);
+  // Caret after the code point before the cursor.
+  IRECT box = mTextEntryRect;
+  MeasureText(style, text.c_str(), box);
+  if (!box.HasArea()) box = IRECT(mTextEntryRect.MW(), mTextEntryRect.T + 2.f, mTextEntryRect.MW(), mTextEntryRect.B - 2.f);
+  size_t bytes = 0;
+  for (int cp = 0; cp < mTextEntry->GetCursor() && bytes < text.size(); ++cp) {
+    ++bytes;
+    while (bytes < text.size() && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) ++bytes;
+  }
+  IRECT prefix;
+  const float x = box.L + MeasureText(style, text.substr(0, bytes).c_str(), prefix);
+  FillRect(style.mFGColor, IRECT(x, box.T, x + 1.f / GetTotalScale(), box.B));
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -57,7 +57,8 @@ class IPlugAPIBase : public IPluginBase {
   }
   void EndInformHostOfParamChangeFromUI(int paramIdx) override { EndInformHostOfParamChange(paramIdx); }
 
-  // Asks for OnParamChangeUI(paramIdx, kHost) at the next timer tick. Lock-free; repeated requests before the
+  // Asks for the parameter's value to reach the editor's controls at the next timer tick, followed by
+  // OnParamChangeUI(paramIdx, kDelegate). Lock-free; repeated requests before the
   // tick coalesce.
   void RequestParamChangeUI(int paramIdx);
 

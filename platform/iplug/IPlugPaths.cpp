@@ -62,9 +62,11 @@ struct Registry {
   std::map<void*, std::vector<EmbeddedResource>> tables;
 };
 
+// Never destroyed: libraries unregister their tables from their own unload code, which may run after the
+// process's static objects are gone.
 Registry& GetRegistry() {
-  static Registry registry;
-  return registry;
+  static Registry* registry = new Registry;
+  return *registry;
 }
 
 }  // namespace

@@ -332,3 +332,21 @@ TEST(Lifecycle, ContextStillOpenIsDeletedWithThePlugin) {
   delete plug;  // the sanitizer build catches a leak or a use after free here
   SUCCEED();
 }
+
+TEST(Lifecycle, HostChangesQueuedForTheTimerReachTheControls) {
+  ProbeControl* gain = nullptr;
+  Editor e([&](IGraphics* g) {
+    gain = static_cast<ProbeControl*>(g->AttachControl(new ProbeControl(IRECT(0.f, 0.f, 10.f, 10.f), kGain)));
+  });
+  e.plug.uiChanges.clear();
+  e.plug.GetParam(kGain)->Set(-6.0);  // as a host's automation thread would
+  e.plug.RequestParamChangeUI(kGain);
+  EXPECT_DOUBLE_EQ(gain->GetValue(), 0.5);
+  e.plug.OnTimer();
+  EXPECT_DOUBLE_EQ(gain->GetValue(), 0.25);
+  ASSERT_EQ(e.plug.uiChanges.size(), 1u);
+  EXPECT_EQ(e.plug.uiChanges[0].paramIdx, kGain);
+  EXPECT_EQ(e.plug.uiChanges[0].source, kDelegate);
+  e.plug.OnTimer();
+  EXPECT_EQ(e.plug.uiChanges.size(), 1u);
+}

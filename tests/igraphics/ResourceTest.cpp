@@ -253,3 +253,18 @@ TEST(ResourceLookup, EmbeddedTableMatchesNamesWithoutRegardToCase) {
   UnregisterEmbeddedResources(handle);
   EXPECT_EQ(LocateResource("Knob@2x.png", "png", name, "", handle, ""), kNotFound);
 }
+
+TEST(Bitmap, ControlsTakeTheImageForANewScreenScale) {
+  TempDir dir;
+  ASSERT_TRUE(WriteSolidPNG(dir / "k.png", 20, 40, 0xFF000000));
+  ASSERT_TRUE(WriteSolidPNG(dir / "k@2x.png", 40, 80, 0xFF000000));
+  Plug plug;
+  IGraphicsHeadless g(plug, 100, 100);
+  auto* knob = new IBKnobControl(0.f, 0.f, g.LoadBitmap((dir / "k.png").c_str(), 2), kGain);
+  g.AttachControl(knob);
+  EXPECT_EQ(knob->GetBitmap().GetScale(), 1);
+  g.SetScreenScale(2.f);
+  EXPECT_EQ(knob->GetBitmap().GetScale(), 2);
+  EXPECT_EQ(knob->GetBitmap().FH(), 20);  // same size in editor units
+  EXPECT_EQ(knob->GetBitmap().N(), 2);
+}
