@@ -9,13 +9,15 @@
 #include "ISliderControl.h"
 
 #if defined(SPANWRIGHT_API_AAX)
+#include <vector>
+
 #include "AAX_Library.h"
 #include "AAX_Resources.h"
 #include "IPlugPaths.h"
-#include <vector>
 #endif
 
-#if (defined(SPANWRIGHT_API_VST3) || defined(SPANWRIGHT_API_AAX)) && __has_include("IGraphicsLinux.h")
+// The deliverables show the editor in an X11 window inside the host's; the headless build draws offscreen.
+#if defined(SPANWRIGHT_API_VST3) || defined(SPANWRIGHT_API_AAX)
 #include "IGraphicsLinux.h"
 using EditorContext = iplug::igraphics::IGraphicsLinux;
 #else
