@@ -1,6 +1,7 @@
 // The software drawing back end of the graphics context: bitmap and font loading (stb_image, stb_truetype),
 // compositing and scaling with pixman into a premultiplied frame of the editor's size x draw scale x screen
 // scale, and redrawing of the dirty area. Main thread only.
+#include <dlfcn.h>
 #include <pixman.h>
 #include <stb_image.h>
 #include <stb_truetype.h>
@@ -146,6 +147,19 @@ void PlaceText(const IText& text, const TextLayout& t, const IRECT& px, float& x
     case EVAlign::Bottom: baseline = px.B + t.descent; break;
   }
 }
+
+
+// pixman sets up its implementations once when it is loaded and never frees them. A plug-in module that brings
+// pixman with it would leave them behind at every unload; kept resident, it is set up once per process.
+bool KeepDrawingLibraryResident() {
+  Dl_info pixman{}, self{};
+  if (!::dladdr(reinterpret_cast<void*>(&pixman_image_create_bits), &pixman) || !pixman.dli_fname) return false;
+  if (::dladdr(reinterpret_cast<void*>(&KeepDrawingLibraryResident), &self) && self.dli_fbase == pixman.dli_fbase)
+    return false;  // linked in statically: nothing separate to keep
+  return ::dlopen(pixman.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
+}
+
+[[maybe_unused]] const bool kDrawingLibraryResident = KeepDrawingLibraryResident();
 
 }  // namespace
 
