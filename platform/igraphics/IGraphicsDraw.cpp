@@ -306,8 +306,9 @@ void IGraphics::Composite(const APIBitmap& src, float srcX, float srcY, float sr
   pixman_image_set_transform(img, &t);
   pixman_image_set_repeat(img, PIXMAN_REPEAT_PAD);
   pixman_fixed_t* params = nullptr;
-  if (kx > 1.0001 || ky > 1.0001) {
-    // Shrinking: area-averaging convolution, so thin lines and fine detail survive.
+  if (kx > 2.0001 || ky > 2.0001) {
+    // Shrinking by more than half: area-averaging convolution, so thin lines and fine detail survive. Up to
+    // half, bilinear sampling already averages every source pixel (exactly a 2 x 2 box at half size).
     int nParams = 0;
     params = pixman_filter_create_separable_convolution(
         &nParams, pixman_double_to_fixed(std::max(kx, 1.0)), pixman_double_to_fixed(std::max(ky, 1.0)),
