@@ -345,6 +345,13 @@ void IGraphics::DrawBitmap(const IBitmap& bitmap, const IRECT& bounds, int frame
 void IGraphics::DrawBitmap(const IBitmap& bitmap, const IRECT& bounds, int srcX, int srcY, const IBlend* pBlend) {
   const APIBitmap* api = bitmap.GetAPIBitmap();
   if (!api) return;
+  // Shrinking by more than half starts from a half-size copy, as often as that helps: fast and smooth.
+  const float s = GetTotalScale();
+  while (api->GetScale() > 2.0001f * s) {
+    const APIBitmap* half = api->GetHalf();
+    if (!half) break;
+    api = half;
+  }
   const float b = static_cast<float>(api->GetScale());
   Composite(*api, srcX * b, srcY * b, bounds.W() * b, bounds.H() * b, bounds, pBlend);
 }
