@@ -29,7 +29,13 @@ void* IGEditorDelegate::OpenWindow(void* pParent) {
   }
   if (!mGraphics) return nullptr;
   if (mGraphics->WindowIsOpen()) return nullptr;
-  return mGraphics->OpenWindow(pParent);
+  void* view = mGraphics->OpenWindow(pParent);
+  if (!view) {
+    // No window could be made: nothing was laid out or opened, so nothing is remembered either.
+    delete mGraphics;
+    mGraphics = nullptr;
+  }
+  return view;
 }
 
 void IGEditorDelegate::CloseWindow() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,34 @@ class APIBitmap {
   const uint32_t* GetPixels() const { return mPixels.data(); }
   uint32_t* GetPixels() { return mPixels.data(); }
 
+  // The same image at half the scale (each pixel the mean of a 2 x 2 block), made on first use; only for an
+  // even scale, so frame edges in editor units stay on whole pixels. Null otherwise.
+  const APIBitmap* GetHalf() const {
+    if (mScale % 2 != 0 || mWidth < 2 || mHeight < 2) return nullptr;
+    if (!mHalf) {
+      const int w = mWidth / 2, h = mHeight / 2;
+      std::vector<uint32_t> half(static_cast<size_t>(w) * h);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const uint32_t* p = &mPixels[static_cast<size_t>(2 * y) * mWidth + 2 * x];
+          const uint32_t q[4] = {p[0], p[1], p[mWidth], p[mWidth + 1]};
+          uint32_t out = 0;
+          for (int shift = 0; shift < 32; shift += 8) {
+            uint32_t sum = 2;  // rounds to nearest
+            for (uint32_t v : q) sum += (v >> shift) & 0xFFu;
+            out |= (sum / 4) << shift;
+          }
+          half[static_cast<size_t>(y) * w + x] = out;
+        }
+      mHalf.reset(new APIBitmap(w, h, std::move(half), mScale / 2));
+    }
+    return mHalf.get();
+  }
+
  private:
   int mWidth, mHeight, mScale;
   std::vector<uint32_t> mPixels;
+  mutable std::unique_ptr<APIBitmap> mHalf;
 };
 
 // A bitmap as controls see it: the image in editor units, cut into N frames stacked vertically or side by side.

@@ -320,8 +320,9 @@ void IGraphics::Composite(const APIBitmap& src, float srcX, float srcY, float sr
   pixman_image_set_transform(img, &t);
   pixman_image_set_repeat(img, PIXMAN_REPEAT_PAD);
   pixman_fixed_t* params = nullptr;
-  if (kx > 1.0001 || ky > 1.0001) {
-    // Shrinking: area-averaging convolution, so thin lines and fine detail survive.
+  if (kx > 2.0001 || ky > 2.0001) {
+    // Shrinking by more than half: area-averaging convolution, so thin lines and fine detail survive. Up to
+    // half, bilinear sampling already averages every source pixel (exactly a 2 x 2 box at half size).
     int nParams = 0;
     params = pixman_filter_create_separable_convolution(
         &nParams, pixman_double_to_fixed(std::max(kx, 1.0)), pixman_double_to_fixed(std::max(ky, 1.0)),
@@ -358,6 +359,13 @@ void IGraphics::DrawBitmap(const IBitmap& bitmap, const IRECT& bounds, int frame
 void IGraphics::DrawBitmap(const IBitmap& bitmap, const IRECT& bounds, int srcX, int srcY, const IBlend* pBlend) {
   const APIBitmap* api = bitmap.GetAPIBitmap();
   if (!api) return;
+  // Shrinking by more than half starts from a half-size copy, as often as that helps: fast and smooth.
+  const float s = GetTotalScale();
+  while (api->GetScale() > 2.0001f * s) {
+    const APIBitmap* half = api->GetHalf();
+    if (!half) break;
+    api = half;
+  }
   const float b = static_cast<float>(api->GetScale());
   Composite(*api, srcX * b, srcY * b, bounds.W() * b, bounds.H() * b, bounds, pBlend);
 }

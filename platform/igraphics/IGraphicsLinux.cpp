@@ -47,6 +47,16 @@ float IGraphicsLinux::ScreenScaleFromResources(const char* resources) {
   return static_cast<float>(dpi / 96.0);
 }
 
+namespace {
+// X protocol errors while the window is made (a parent that is no window, say) must not reach the host's
+// handler, which may end the process; they are caught here and turn into "no window".
+bool gXError = false;
+int CatchXError(Display*, XErrorEvent*) {
+  gXError = true;
+  return 0;
+}
+}  // namespace
+
 void* IGraphicsLinux::OpenPlatformWindow(void* pParent) {
   if (!pParent) return this;  // no parent: drawn offscreen only
   Display* d = XOpenDisplay(nullptr);
@@ -58,10 +68,15 @@ void* IGraphicsLinux::OpenPlatformWindow(void* pParent) {
   attrs.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask |
                      KeyPressMask | StructureNotifyMask;
   attrs.background_pixel = BlackPixel(d, DefaultScreen(d));
+  gXError = false;
+  XErrorHandler previous = XSetErrorHandler(CatchXError);
   const Window w = XCreateWindow(d, parent, 0, 0, static_cast<unsigned>(FrameWidth()),
                                  static_cast<unsigned>(FrameHeight()), 0, CopyFromParent, InputOutput,
                                  CopyFromParent, CWEventMask | CWBackPixel, &attrs);
-  if (!w) {
+  XSync(d, False);
+  const bool failed = gXError || !w;
+  XSetErrorHandler(previous);
+  if (failed) {
     XCloseDisplay(d);
     return nullptr;
   }

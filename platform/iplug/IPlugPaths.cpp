@@ -57,36 +57,43 @@ std::string HomeFolder() {
   return "";
 }
 
+// Libraries unregister their tables from their own unload code, which may run after the registry itself has
+// gone with the other static objects; this plain flag outlives it.
+bool gRegistryGone = false;
+
 struct Registry {
+  ~Registry() { gRegistryGone = true; }
   std::mutex mutex;
   std::map<void*, std::vector<EmbeddedResource>> tables;
 };
 
-// Never destroyed: libraries unregister their tables from their own unload code, which may run after the
-// process's static objects are gone.
-Registry& GetRegistry() {
-  static Registry* registry = new Registry;
-  return *registry;
+// The registry, or null once it has been destroyed at unload or exit.
+Registry* GetRegistry() {
+  if (gRegistryGone) return nullptr;
+  static Registry registry;
+  return &registry;
 }
 
 }  // namespace
 
 void RegisterEmbeddedResources(void* moduleHandle, const EmbeddedResource* table, int count) {
-  Registry& r = GetRegistry();
-  std::lock_guard<std::mutex> lock(r.mutex);
-  std::vector<EmbeddedResource>& entries = r.tables[moduleHandle];
+  Registry* r = GetRegistry();
+  if (!r) return;
+  std::lock_guard<std::mutex> lock(r->mutex);
+  std::vector<EmbeddedResource>& entries = r->tables[moduleHandle];
   entries.assign(table, table + (count > 0 ? count : 0));
 }
 
 void UnregisterEmbeddedResources(void* moduleHandle) {
-  Registry& r = GetRegistry();
-  std::lock_guard<std::mutex> lock(r.mutex);
-  r.tables.erase(moduleHandle);
+  Registry* r = GetRegistry();
+  if (!r) return;
+  std::lock_guard<std::mutex> lock(r->mutex);
+  r->tables.erase(moduleHandle);
 }
 
 // Finds the entry by type and by name compared without quotes and without regard to letter case.
-static const EmbeddedResource* FindEmbedded(void* moduleHandle, const char* type, const char* name) {
-  Registry& r = GetRegistry();
+// The caller holds the registry's lock.
+static const EmbeddedResource* FindEmbedded(Registry& r, void* moduleHandle, const char* type, const char* name) {
   auto it = r.tables.find(moduleHandle);
   if (it == r.tables.end() || !type || !name) return nullptr;
   const std::string wanted = Unquoted(name);
@@ -97,9 +104,10 @@ static const EmbeddedResource* FindEmbedded(void* moduleHandle, const char* type
 
 bool GetEmbeddedResource(void* moduleHandle, const char* type, const char* name, const unsigned char*& data,
                          size_t& size) {
-  Registry& r = GetRegistry();
-  std::lock_guard<std::mutex> lock(r.mutex);
-  const EmbeddedResource* e = FindEmbedded(moduleHandle, type, name);
+  Registry* r = GetRegistry();
+  if (!r) return false;
+  std::lock_guard<std::mutex> lock(r->mutex);
+  const EmbeddedResource* e = FindEmbedded(*r, moduleHandle, type, name);
   if (!e) return false;
   data = e->data;
   size = e->size;
@@ -201,13 +209,14 @@ EResourceLocation LocateResource(const char* fileNameOrResID, const char* type, 
                                  const char* bundleID, void* pHInstance, const char* sharedResourcesSubPath) {
   if (!fileNameOrResID || !*fileNameOrResID) return kNotFound;
   if (pHInstance) {
-    Registry& r = GetRegistry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    std::string upperType = type ? type : "";
-    for (char& c : upperType) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (const EmbeddedResource* e = FindEmbedded(pHInstance, upperType.c_str(), fileNameOrResID)) {
-      result.Set(e->name);
-      return kWinBinary;
+    if (Registry* r = GetRegistry()) {
+      std::lock_guard<std::mutex> lock(r->mutex);
+      std::string upperType = type ? type : "";
+      for (char& c : upperType) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (const EmbeddedResource* e = FindEmbedded(*r, pHInstance, upperType.c_str(), fileNameOrResID)) {
+        result.Set(e->name);
+        return kWinBinary;
+      }
     }
   } else {
     if (GetResourcePathFromBundle(fileNameOrResID, type, result, bundleID)) return kAbsolutePath;

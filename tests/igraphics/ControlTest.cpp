@@ -316,3 +316,67 @@ TEST(ValueEntry, FieldGeometryStyleAndParsing) {
   EXPECT_FALSE(e.G().TextEntryIsOpen());
   EXPECT_NEAR(e.plug.GetParam(kGain)->Value(), 5.25, 1e-9);
 }
+
+TEST(SliderControl, VerticalGeometryAndArithmetic) {
+  std::vector<std::unique_ptr<APIBitmap>> keep;
+  keep.emplace_back(new APIBitmap(40, 20, std::vector<uint32_t>(40 * 20, 0xFFFFFFFFu), 2));
+  const IBitmap handle(keep.back().get(), 1, false, "");  // 20 x 10 units
+  IBSliderControl* s = nullptr;
+  Editor e([&](IGraphics* g) {
+    s = new IBSliderControl(10.f, 20.f, 110.f, handle, IBitmap(), kAmount, EDirection::Vertical, 1.0);
+    g->AttachControl(s);
+  });
+  // Vertical: as wide as the handle, as long as the track; no track bitmap, so the track is the bounds.
+  EXPECT_EQ(s->GetRECT(), IRECT(10.f, 20.f, 30.f, 130.f));
+  EXPECT_EQ(s->GetTrackBounds(), IRECT(10.f, 20.f, 30.f, 130.f));
+  EXPECT_EQ(s->GetHandleSize(), 10.f);
+  EXPECT_EQ(s->GetHandleBounds(1.0), IRECT(10.f, 20.f, 30.f, 30.f));
+  EXPECT_EQ(s->GetHandleBounds(0.0), IRECT(10.f, 120.f, 30.f, 130.f));
+  // A press snaps with the top as 1.
+  e.G().OnMouseDown(15.f, 42.f, IMouseMod(true));
+  EXPECT_DOUBLE_EQ(s->GetValue(), 0.8);  // 1 - 22 / 110
+  // Dragging down lowers the value: dY / (top - bottom).
+  e.G().OnMouseDrag(15.f, 53.f, 0.f, 11.f, IMouseMod(true));
+  EXPECT_NEAR(s->GetValue(), 0.7, 1e-9);
+  e.G().OnMouseUp(15.f, 53.f, IMouseMod(true));
+}
+
+TEST(KnobControl, HorizontalAndSteppedParameters) {
+  std::vector<std::unique_ptr<APIBitmap>> keep;
+  const IBitmap knob = MakeBitmap(50, 5000, 100, keep);
+  IBKnobControl *horizontal = nullptr, *stepped = nullptr;
+  Editor e([&](IGraphics* g) {
+    horizontal = static_cast<IBKnobControl*>(
+        g->AttachControl(new IBKnobControl(0.f, 0.f, knob, kGain, EDirection::Horizontal, 2.0)));
+    stepped = static_cast<IBKnobControl*>(g->AttachControl(new IBKnobControl(100.f, 0.f, knob, kMode)));
+  });
+  // Right raises the value: dX / width / gearing.
+  e.G().OnMouseDown(25.f, 25.f, IMouseMod(true));
+  e.G().OnMouseDrag(35.f, 25.f, 10.f, 0.f, IMouseMod(true));
+  EXPECT_NEAR(horizontal->GetValue(), 0.6, 1e-12);
+  e.G().OnMouseUp(35.f, 25.f, IMouseMod(true));
+  // A list parameter's knob lands on its steps.
+  e.G().OnMouseDown(125.f, 25.f, IMouseMod(true));
+  e.G().OnMouseDrag(125.f, 5.f, 0.f, -20.f, IMouseMod(true));  // +0.1: stays on "Off"
+  EXPECT_DOUBLE_EQ(stepped->GetValue(), 0.0);
+  e.G().OnMouseDrag(125.f, -95.f, 0.f, -100.f, IMouseMod(true));  // +0.6 in all: "On"
+  EXPECT_DOUBLE_EQ(stepped->GetValue(), 1.0);
+  e.G().OnMouseUp(125.f, -95.f, IMouseMod(true));
+  EXPECT_EQ(e.plug.GetParam(kMode)->Int(), 1);
+}
+
+TEST(ValueEntry, PressOutsideTheFieldConfirmsItPressInsideKeepsIt) {
+  std::vector<std::unique_ptr<APIBitmap>> keep;
+  const IBitmap knob = MakeBitmap(60, 6060, 101, keep);
+  IBKnobControl* k = nullptr;
+  Editor e([&](IGraphics* g) { k = static_cast<IBKnobControl*>(g->AttachControl(new IBKnobControl(0.f, 0.f, knob, kGain))); });
+  k->DisablePrompt(false);
+  k->PromptUserInput(0);
+  e.G().OnTextEntryChar('4');
+  e.G().OnMouseDown(30.f, 30.f, IMouseMod(true));  // inside the field
+  EXPECT_TRUE(e.G().TextEntryIsOpen());
+  e.G().OnMouseUp(30.f, 30.f, IMouseMod(true));
+  e.G().OnMouseDown(300.f, 200.f, IMouseMod(true));
+  EXPECT_FALSE(e.G().TextEntryIsOpen());
+  EXPECT_DOUBLE_EQ(e.plug.GetParam(kGain)->Value(), 4.0);
+}

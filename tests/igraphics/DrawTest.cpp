@@ -238,3 +238,22 @@ TEST(Draw, ValueEntryFieldIsDrawnOverItsControl) {
   g.DrawIfDirty();
   ExpectColor(g.GetFramePixel(111, 123), 255, 255, 255);
 }
+
+TEST(Draw, ShrinkingAveragesFineDetail) {
+  TempDir dir;
+  // One-pixel black and white stripes at twice the editor scale: any smooth shrink shows mid grey.
+  ASSERT_TRUE(WritePNG(dir / "stripes@2x.png", 80, 80, [](int x, int) { return x % 2 ? 0xFFFFFFFFu : 0xFF000000u; }));
+  for (float scale : {1.f, 0.75f, 0.5f}) {
+    SCOPED_TRACE(scale);
+    Editor e([&](IGraphics* g) {
+      g->AttachControl(new IBitmapControl(20.f, 20.f, g->LoadBitmap((dir / "stripes.png").c_str())));
+    });
+    e.G().Resize(600, 290, scale);
+    e.G().DrawIfDirty();
+    for (int x = static_cast<int>(25 * scale); x < static_cast<int>(55 * scale); ++x) {
+      const IColor c = e.G().GetFramePixel(x, static_cast<int>(40 * scale));
+      EXPECT_NEAR(c.R, 128, 12) << "x " << x;
+      EXPECT_EQ(c.A, 255);
+    }
+  }
+}

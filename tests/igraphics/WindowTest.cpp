@@ -169,6 +169,14 @@ TEST(LinuxWindow, EmbedsShowsTheFrameTakesPointerEventsAndCloses) {
   ASSERT_TRUE(XQueryTree(d, parent, &root, &par, &children, &n));
   if (children) XFree(children);
   EXPECT_EQ(n, 0u);
+
+  // A parent that is no window gives no editor, and the process lives on.
+  const int closes = plug.uiCloses;
+  EXPECT_EQ(plug.OpenWindow(reinterpret_cast<void*>(static_cast<uintptr_t>(0x7ffffff))), nullptr);
+  EXPECT_EQ(plug.GetUI(), nullptr);
+  plug.CloseWindow();
+  EXPECT_EQ(plug.uiCloses, closes);
+  EXPECT_FLOAT_EQ(plug.GetLastScale(), 1.5f);  // still the last real closing's
   XCloseDisplay(d);
 }
 
