@@ -195,7 +195,8 @@ void EditorLayout::operator()(iplug::igraphics::IGraphics* pGraphics) const {
   g.AttachControl(new IBitmapControl(35.5f, 200.f, correlationStrip, iplug::kNoParameter, EBlend::Default),
                   kCtrlTagCorrelationMeter, "");
   const IBitmap widthStrip = g.LoadBitmap("widthMeter.png", 81, false, 0);
-  g.AttachControl(new IBitmapControl(31.f, 47.f, widthStrip, iplug::kNoParameter, EBlend::Default), kCtrlTagWidthMeter, "");
+  g.AttachControl(new IBitmapControl(31.f, 47.f, widthStrip, iplug::kNoParameter, EBlend::Default),
+                  kCtrlTagWidthMeter, "");
 
   // Every value text: red, centred over its control, hanging from the top of its strip.
   const IText valueText(17.f, COLOR_RED, "Poppins-Medium", EAlign::Center, EVAlign::Top, 0.f,
@@ -205,8 +206,8 @@ void EditorLayout::operator()(iplug::igraphics::IGraphics* pGraphics) const {
   const IBitmap track = g.LoadBitmap("widthKnobBkg.png", 1, false, 0);
   // The pointer reaches half a unit past the 242-unit track picture.
   g.AttachControl(
-      new ISliderControl(326.5f, 57.5f, 242.5f, handle, track, kWidth, EDirection::Horizontal, 1.0, valueText), iplug::kNoTag,
-      "");
+      new ISliderControl(326.5f, 57.5f, 242.5f, handle, track, kWidth, EDirection::Horizontal, 1.0, valueText),
+      iplug::kNoTag, "");
 
   const IBitmap knob = g.LoadBitmap("Knob.png", 101, false, 0);
   const auto knobAt = [](const IBitmap& bitmap, float left) {

@@ -48,7 +48,8 @@ class DrawingTest : public EditorFixture {
     IColor c = ImageAt2x("Background.png").At(px, py);
     for (const Layer& layer : layers) {
       const int left = static_cast<int>(layer.at.L * kScreenScale), top = static_cast<int>(layer.at.T * kScreenScale);
-      const int right = static_cast<int>(layer.at.R * kScreenScale), bottom = static_cast<int>(layer.at.B * kScreenScale);
+      const int right = static_cast<int>(layer.at.R * kScreenScale);
+      const int bottom = static_cast<int>(layer.at.B * kScreenScale);
       if (px < left || px >= right || py < top || py >= bottom) continue;
       const Image& img = ImageAt2x(layer.image);
       c = Over(img.At(px - left, (layer.frame - 1) * layer.frameHeightPx + (py - top)), c, layer.weight);

@@ -42,14 +42,21 @@ struct ControlRow {
 
 // The control table of the editor, in attachment order.
 const ControlRow kControlTable[] = {
-    {kCorrelationMeterIdx, "correlation meter", Kind::Bitmap, {35.5f, 200, 264.5f, 209}, {35.5f, 200, 264.5f, 209}, -1, 2, 101},
+    {kCorrelationMeterIdx, "correlation meter", Kind::Bitmap,
+     {35.5f, 200, 264.5f, 209}, {35.5f, 200, 264.5f, 209}, -1, 2, 101},
     {kWidthMeterIdx, "width meter", Kind::Bitmap, {31, 47, 271, 128}, {31, 47, 271, 128}, -1, 0, 81},
-    {kWidthSliderIdx, "Width slider", Kind::Slider, {326.5f, 57.5f, 568.5f, 117.5f}, {326.5f, 57.5f, 569, 91.5f}, kWidth, -1, 1},
-    {kSpeedKnobIdx, "Speed knob", Kind::Knob, {315, 147.5f, 375, 207.5f}, {315, 147.5f, 375, 207.5f}, kSpeed, -1, 101},
-    {kFrequencyKnobIdx, "Frequency knob", Kind::Knob, {418, 147.5f, 478, 207.5f}, {418, 147.5f, 478, 207.5f}, kFrequency, -1, 101},
-    {kTrimKnobIdx, "GainTrim knob", Kind::Knob, {521, 147.5f, 581, 207.5f}, {521, 147.5f, 581, 207.5f}, kGainTrim, -1, 101},
-    {kLimiterButtonIdx, "limiter button", Kind::Switch, {332, 216, 357, 241}, {332, 216, 357, 241}, kCorrelationLimiter, -1, 2},
-    {kBassMonoButtonIdx, "bass-mono button", Kind::Switch, {436, 216, 461, 241}, {436, 216, 461, 241}, kBassMono, -1, 2},
+    {kWidthSliderIdx, "Width slider", Kind::Slider,
+     {326.5f, 57.5f, 568.5f, 117.5f}, {326.5f, 57.5f, 569, 91.5f}, kWidth, -1, 1},
+    {kSpeedKnobIdx, "Speed knob", Kind::Knob,
+     {315, 147.5f, 375, 207.5f}, {315, 147.5f, 375, 207.5f}, kSpeed, -1, 101},
+    {kFrequencyKnobIdx, "Frequency knob", Kind::Knob,
+     {418, 147.5f, 478, 207.5f}, {418, 147.5f, 478, 207.5f}, kFrequency, -1, 101},
+    {kTrimKnobIdx, "GainTrim knob", Kind::Knob,
+     {521, 147.5f, 581, 207.5f}, {521, 147.5f, 581, 207.5f}, kGainTrim, -1, 101},
+    {kLimiterButtonIdx, "limiter button", Kind::Switch,
+     {332, 216, 357, 241}, {332, 216, 357, 241}, kCorrelationLimiter, -1, 2},
+    {kBassMonoButtonIdx, "bass-mono button", Kind::Switch,
+     {436, 216, 461, 241}, {436, 216, 461, 241}, kBassMono, -1, 2},
     {kBypassButtonIdx, "bypass button", Kind::Switch, {540, 216, 565, 241}, {540, 216, 565, 241}, kBypass, -1, 2},
 };
 
@@ -160,7 +167,8 @@ TEST_F(LayoutTest, FrameSizesFollowTheImagesPixelSizes) {
     int w = 0, h = 0, channels = 0;
     const std::string path = std::string(SPANWRIGHT_RESOURCE_DIR) + "/" + row.file;
     ASSERT_TRUE(stbi_info(path.c_str(), &w, &h, &channels)) << path;
-    const IBitmap& bitmap = row.track ? Slider().GetTrackBitmap() : dynamic_cast<IBitmapBase&>(Control(row.idx)).GetBitmap();
+    const IBitmap& bitmap =
+        row.track ? Slider().GetTrackBitmap() : dynamic_cast<IBitmapBase&>(Control(row.idx)).GetBitmap();
     EXPECT_EQ(bitmap.GetScale(), 2) << row.file;
     EXPECT_EQ(bitmap.FW(), (w / 2)) << row.file;
     EXPECT_EQ(bitmap.FH(), (h / 2) / row.frames) << row.file;
