@@ -1,4 +1,4 @@
-// All of the framework's stock controls in one include, for editor layouts.
+// All of the framework's stock controls in one include, for editor layouts. Main thread only.
 #pragma once
 
 #include "IBKnobControl.h"

@@ -481,7 +481,38 @@ void IGraphics::DrawText(const IText& text, const char* str, const IRECT& bounds
       pixman_image_create_bits(PIXMAN_a8, mw, mh, reinterpret_cast<uint32_t*>(mask.data()), stride);
   const pixman_color_t c = ToPixmanColor(text.mFGColor, BlendWeight(pBlend));
   pixman_image_t* fill = pixman_image_create_solid_fill(&c);
-  pixman_image_composite32(ToPixmanOp(pBlend), fill, maskImg, mTarget->image, 0, 0, 0, 0, mx0, my0, mw, mh);
+  if (text.mAngle == 0.f) {
+    pixman_image_composite32(ToPixmanOp(pBlend), fill, maskImg, mTarget->image, 0, 0, 0, 0, mx0, my0, mw, mh);
+  } else {
+    // Turned about the middle of its rectangle, clockwise for positive angles (degrees).
+    const IRECT px = bounds.GetScaled(s);
+    const double a = text.mAngle * 3.14159265358979323846 / 180.0, ca = std::cos(a), sa = std::sin(a);
+    const double cx = px.MW(), cy = px.MH();
+    pixman_transform_t t;
+    pixman_transform_init_identity(&t);
+    t.matrix[0][0] = pixman_double_to_fixed(ca);
+    t.matrix[0][1] = pixman_double_to_fixed(sa);
+    t.matrix[0][2] = pixman_double_to_fixed(cx - mx0 - (ca * cx + sa * cy));
+    t.matrix[1][0] = pixman_double_to_fixed(-sa);
+    t.matrix[1][1] = pixman_double_to_fixed(ca);
+    t.matrix[1][2] = pixman_double_to_fixed(cy - my0 - (-sa * cx + ca * cy));
+    pixman_image_set_transform(maskImg, &t);
+    pixman_image_set_filter(maskImg, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    // Where the turned mask lands: the bounding box of its turned corners.
+    double bx0 = 1e30, by0 = 1e30, bx1 = -1e30, by1 = -1e30;
+    for (int k = 0; k < 4; ++k) {
+      const double x = (k & 1 ? mx0 + mw : mx0) - cx, y = (k & 2 ? my0 + mh : my0) - cy;
+      const double rx = cx + ca * x - sa * y, ry = cy + sa * x + ca * y;
+      bx0 = std::min(bx0, rx);
+      bx1 = std::max(bx1, rx);
+      by0 = std::min(by0, ry);
+      by1 = std::max(by1, ry);
+    }
+    const int ix0 = static_cast<int>(std::floor(bx0)) - 1, iy0 = static_cast<int>(std::floor(by0)) - 1;
+    const int ix1 = static_cast<int>(std::ceil(bx1)) + 1, iy1 = static_cast<int>(std::ceil(by1)) + 1;
+    pixman_image_composite32(ToPixmanOp(pBlend), fill, maskImg, mTarget->image, 0, 0, ix0, iy0, ix0, iy0, ix1 - ix0,
+                             iy1 - iy0);
+  }
   pixman_image_unref(fill);
   pixman_image_unref(maskImg);
 }

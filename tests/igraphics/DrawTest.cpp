@@ -257,3 +257,42 @@ TEST(Draw, ShrinkingAveragesFineDetail) {
     }
   }
 }
+
+TEST(Draw, TextTurnsByItsAngle) {
+  Editor e([&](IGraphics* g) {
+    ASSERT_TRUE(g->LoadFont("Sans", TestFontPath()));
+    g->AttachControl(new ProbeFill(g->GetBounds()));
+  });
+  IGraphics& g = e.G();
+  // The extent of the ink: width and height in pixels.
+  auto inkExtent = [&g](int& w, int& h) {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    for (int y = 0; y < g.FrameHeight(); ++y)
+      for (int x = 0; x < g.FrameWidth(); ++x) {
+        const IColor c = g.GetFramePixel(x, y);
+        if (c.R + c.G + c.B < 3 * 128) {
+          x0 = std::min(x0, x);
+          x1 = std::max(x1, x);
+          y0 = std::min(y0, y);
+          y1 = std::max(y1, y);
+        }
+      }
+    w = x1 - x0 + 1;
+    h = y1 - y0 + 1;
+    return (x0 + x1) / 2.f;
+  };
+  const IRECT box(200.f, 100.f, 400.f, 200.f);
+  int w0 = 0, h0 = 0, w90 = 0, h90 = 0;
+  g.DrawIfDirty();
+  g.DrawText(IText(20.f, COLOR_BLACK, "Sans", EAlign::Center, EVAlign::Middle), "WIDTH", box);
+  const float mid0 = inkExtent(w0, h0);
+  g.SetAllControlsDirty();
+  g.DrawIfDirty();
+  g.DrawText(IText(20.f, COLOR_BLACK, "Sans", EAlign::Center, EVAlign::Middle, 90.f), "WIDTH", box);
+  const float mid90 = inkExtent(w90, h90);
+  EXPECT_GT(w0, 2 * h0);
+  EXPECT_NEAR(w90, h0, 3);
+  EXPECT_NEAR(h90, w0, 3);
+  EXPECT_NEAR(mid0, 300.f, 3.f);
+  EXPECT_NEAR(mid90, 300.f, 3.f);
+}

@@ -1,4 +1,4 @@
-// Snapshot of the fixture editor: "snapshot_fixture OUT.png [options]" (see EditorSnapshot.h).
+// Snapshot of the fixture editor: "snapshot_fixture OUT.png [options]" (see EditorSnapshot.h). Single-threaded.
 #include "EditorSnapshot.h"
 #include "FixturePlug.h"
 
