@@ -82,6 +82,12 @@ void* IGraphicsLinux::OpenPlatformWindow(void* pParent) {
   }
   mX->display = d;
   mX->window = w;
+  // XEmbed: the host's embedder reads protocol version 0 and "mapped" from this property; hosts built on the
+  // protocol refuse a server where its atoms do not exist yet.
+  XInternAtom(d, "_XEMBED", False);
+  const Atom xembedInfo = XInternAtom(d, "_XEMBED_INFO", False);
+  const long info[2] = {0, 1};
+  XChangeProperty(d, w, xembedInfo, xembedInfo, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(info), 2);
   XMapWindow(d, w);
   XFlush(d);
   return reinterpret_cast<void*>(static_cast<uintptr_t>(w));

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
+#include "IPlugVST3View.h"
 #include "Vst3Strings.h"
 
 using namespace Steinberg;
@@ -67,6 +69,11 @@ void IPlugVST3::EndInformHostOfParamChange(int paramIdx) {
 
 void IPlugVST3::InformHostOfPresetChange() {
   if (mComponentHandler) mComponentHandler->restartComponent(kParamValuesChanged);
+}
+
+bool IPlugVST3::EditorResize(int width, int height) {
+  SetEditorSize(width, height);
+  return mActiveView ? mActiveView->RequestHostResize() : true;
 }
 
 // ---- FUnknown ----
@@ -513,8 +520,12 @@ tresult IPlugVST3::setComponentHandler(IComponentHandler* handler) {
 }
 
 IPlugView* IPlugVST3::createView(FIDString name) {
-  (void)name;
-  return nullptr;
+  if (!name || std::strcmp(name, kEditorViewType) != 0 || !HasUI() || !mMakeGraphicsFunc) return nullptr;
+  try {
+    return new IPlugVST3View(*this);
+  } catch (...) {
+    return nullptr;
+  }
 }
 
 // ---- IEditController2 ----

@@ -27,6 +27,8 @@ class SingleComponentEffect : public IComponent,
 
 namespace iplug {
 
+class IPlugVST3View;
+
 class IPlugVST3 : public IPlugAPIBase,
                   public IPlugProcessor,
                   public Steinberg::Vst::SingleComponentEffect,
@@ -50,6 +52,12 @@ class IPlugVST3 : public IPlugAPIBase,
   void EndInformHostOfParamChange(int paramIdx) override;
   // Every value may have moved: the host reads them all again.
   void InformHostOfPresetChange() override;
+  // The editor changed its window size: the attached view asks the host's frame to follow.
+  bool EditorResize(int width, int height) override;
+
+  // The view that shows the editor, or null (user-interface thread).
+  IPlugVST3View* GetActiveView() const { return mActiveView; }
+  void SetActiveView(IPlugVST3View* view) { mActiveView = view; }
 
   // FUnknown (one implementation serves every interface base)
   Steinberg::tresult queryInterface(const Steinberg::TUID iid, void** obj) override;
@@ -159,6 +167,7 @@ class IPlugVST3 : public IPlugAPIBase,
   Steinberg::Vst::IComponentHandler* mComponentHandler = nullptr;  // held with a reference
   Steinberg::Vst::ProcessSetup mProcessSetup{};
   std::atomic<int> mProgramIdx{0};
+  IPlugVST3View* mActiveView = nullptr;  // not held: the view holds the instance and clears this when it detaches
 
   // Channel pointers gathered from the host's buses for each block (sized at construction).
   std::vector<float*> mInputs32, mOutputs32;

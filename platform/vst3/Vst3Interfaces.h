@@ -175,7 +175,77 @@ class IPluginFactory3 : public IPluginFactory2 {
   virtual tresult setHostContext(FUnknown* context) = 0;
 };
 
-class IPlugView;  // the editor view; declared where a view is implemented
+// ---- editor view ----
+
+// A view's rectangle in physical pixels on Linux.
+struct ViewRect {
+  int32 left = 0, top = 0, right = 0, bottom = 0;
+  ViewRect() = default;
+  ViewRect(int32 l, int32 t, int32 r, int32 b) : left(l), top(t), right(r), bottom(b) {}
+  int32 getWidth() const { return right - left; }
+  int32 getHeight() const { return bottom - top; }
+};
+static_assert(sizeof(ViewRect) == 16 && alignof(ViewRect) == 4, "ViewRect");
+
+// createView's name for the main editor and the Linux parent type: an X11 window id handed over as a pointer.
+constexpr const char* kEditorViewType = "editor";
+constexpr const char* kPlatformTypeX11EmbedWindowID = "X11EmbedWindowID";
+
+class IPlugFrame;
+
+class IPlugView : public FUnknown {
+ public:
+  static constexpr InterfaceId iid = MakeInterfaceId(0x5BC32507, 0xD06049EA, 0xA6151B52, 0x2B755B29);
+  virtual tresult isPlatformTypeSupported(FIDString type) = 0;
+  virtual tresult attached(void* parent, FIDString type) = 0;
+  virtual tresult removed() = 0;
+  virtual tresult onWheel(float distance) = 0;
+  virtual tresult onKeyDown(char16 key, int16 keyCode, int16 modifiers) = 0;
+  virtual tresult onKeyUp(char16 key, int16 keyCode, int16 modifiers) = 0;
+  virtual tresult getSize(ViewRect* size) = 0;
+  virtual tresult onSize(ViewRect* newSize) = 0;
+  virtual tresult onFocus(TBool state) = 0;
+  virtual tresult setFrame(IPlugFrame* frame) = 0;
+  virtual tresult canResize() = 0;
+  virtual tresult checkSizeConstraint(ViewRect* rect) = 0;
+};
+
+// The host's side of a view.
+class IPlugFrame : public FUnknown {
+ public:
+  static constexpr InterfaceId iid = MakeInterfaceId(0x367FAF01, 0xAFA94693, 0x8D4DA2A0, 0xED0882A3);
+  virtual tresult resizeView(IPlugView* view, ViewRect* newSize) = 0;
+};
+
+namespace Linux {
+
+using FileDescriptor = int;
+
+// Called by the host's run loop, on its user-interface thread, when the registered descriptor is readable.
+class IEventHandler : public FUnknown {
+ public:
+  static constexpr InterfaceId iid = MakeInterfaceId(0x561E65C9, 0x13A0496F, 0x813A2C35, 0x654D7983);
+  virtual void onFDIsSet(FileDescriptor fd) = 0;
+};
+
+// Called by the host's run loop, on its user-interface thread, every registered period.
+class ITimerHandler : public FUnknown {
+ public:
+  static constexpr InterfaceId iid = MakeInterfaceId(0x10BDD94F, 0x41424774, 0x821FAD8F, 0xECA72CA9);
+  virtual void onTimer() = 0;
+};
+
+// The host's user-interface loop, reached through the view's frame.
+class IRunLoop : public FUnknown {
+ public:
+  static constexpr InterfaceId iid = MakeInterfaceId(0x18C35366, 0x97764F1A, 0x9C5B8385, 0x7A871389);
+  virtual tresult registerEventHandler(IEventHandler* handler, FileDescriptor fd) = 0;
+  virtual tresult unregisterEventHandler(IEventHandler* handler) = 0;
+  virtual tresult registerTimer(ITimerHandler* handler, uint64 milliseconds) = 0;
+  virtual tresult unregisterTimer(ITimerHandler* handler) = 0;
+};
+
+}  // namespace Linux
 
 namespace Vst {
 
