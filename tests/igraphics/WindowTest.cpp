@@ -1,10 +1,6 @@
 // The X11 editor window on a private Xvfb server: embedding in the host's parent window, the shown frame,
 // pointer events from the server, resizing and closing.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,49 +8,15 @@
 
 #include "Fixture.h"
 #include "IGraphicsLinux.h"
+#include "PrivateXServer.h"
 // Xlib last: its macros (Bool, None, Status) would clash with the framework's names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-extern char** environ;
-
 using namespace fixture;
+using testsupport::PrivateXServer;
 
 namespace {
-
-// An Xvfb of our own on a free display number, stopped when the test ends.
-class PrivateXServer {
- public:
-  PrivateXServer() {
-    if (::access("/usr/bin/Xvfb", X_OK) != 0) return;
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
-    if (::posix_spawn(&mPid, "/usr/bin/Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) mPid = 0;
-    ::close(fds[1]);
-    pollfd p{fds[0], POLLIN, 0};
-    std::string number;
-    while (mPid && ::poll(&p, 1, 10000) > 0) {
-      char c = 0;
-      if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    ::close(fds[0]);
-    if (!number.empty()) mName = ":" + number;
-  }
-  ~PrivateXServer() {
-    if (mPid > 0) {
-      ::kill(mPid, SIGTERM);
-      ::waitpid(mPid, nullptr, 0);
-    }
-  }
-  const std::string& Name() const { return mName; }
-
- private:
-  pid_t mPid = 0;
-  std::string mName;
-};
 
 // Pumps the editor's events until done() holds or a second passes.
 template <class Pred>

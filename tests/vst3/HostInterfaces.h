@@ -96,7 +96,50 @@ class IPluginFactory3 : public IPluginFactory2 {
   virtual tresult setHostContext(FUnknown* context) = 0;
 };
 
-class IPlugView;
+// ---- editor view (Linux) ----
+
+struct ViewRect {
+  int32_t left, top, right, bottom;
+};
+static_assert(sizeof(ViewRect) == 16, "ViewRect");
+
+class IPlugFrame;
+class IPlugView : public FUnknown {
+ public:
+  virtual tresult isPlatformTypeSupported(const char* type) = 0;
+  virtual tresult attached(void* parent, const char* type) = 0;
+  virtual tresult removed() = 0;
+  virtual tresult onWheel(float distance) = 0;
+  virtual tresult onKeyDown(char16 key, int16_t keyCode, int16_t modifiers) = 0;
+  virtual tresult onKeyUp(char16 key, int16_t keyCode, int16_t modifiers) = 0;
+  virtual tresult getSize(ViewRect* size) = 0;
+  virtual tresult onSize(ViewRect* newSize) = 0;
+  virtual tresult onFocus(uint8_t state) = 0;
+  virtual tresult setFrame(IPlugFrame* frame) = 0;
+  virtual tresult canResize() = 0;
+  virtual tresult checkSizeConstraint(ViewRect* rect) = 0;
+};
+class IPlugFrame : public FUnknown {
+ public:
+  virtual tresult resizeView(IPlugView* view, ViewRect* newSize) = 0;
+};
+namespace Linux {
+class IEventHandler : public FUnknown {
+ public:
+  virtual void onFDIsSet(int fd) = 0;
+};
+class ITimerHandler : public FUnknown {
+ public:
+  virtual void onTimer() = 0;
+};
+class IRunLoop : public FUnknown {
+ public:
+  virtual tresult registerEventHandler(IEventHandler* handler, int fd) = 0;
+  virtual tresult unregisterEventHandler(IEventHandler* handler) = 0;
+  virtual tresult registerTimer(ITimerHandler* handler, uint64_t milliseconds) = 0;
+  virtual tresult unregisterTimer(ITimerHandler* handler) = 0;
+};
+}  // namespace Linux
 
 namespace Vst {
 
@@ -274,6 +317,11 @@ inline const Uid IBStream(0xC3BF6EA2, 0x30994752, 0x9B6BF990, 0x1EE33E9B);
 inline const Uid IComponentHandler(0x93A0BEA3, 0x0BD045DB, 0x8E890B0C, 0xC1E46AC6);
 inline const Uid IParameterChanges(0xA4779663, 0x0BB64A56, 0xB44384A8, 0x466FEB9D);
 inline const Uid IParamValueQueue(0x01263A18, 0xED074F6F, 0x98C9D356, 0x4686F9BA);
+inline const Uid IPlugView(0x5BC32507, 0xD06049EA, 0xA6151B52, 0x2B755B29);
+inline const Uid IPlugFrame(0x367FAF01, 0xAFA94693, 0x8D4DA2A0, 0xED0882A3);
+inline const Uid IRunLoop(0x18C35366, 0x97764F1A, 0x9C5B8385, 0x7A871389);
+inline const Uid IEventHandler(0x561E65C9, 0x13A0496F, 0x813A2C35, 0x654D7983);
+inline const Uid ITimerHandler(0x10BDD94F, 0x41424774, 0x821FAD8F, 0xECA72CA9);
 }  // namespace Iids
 
 }  // namespace Steinberg

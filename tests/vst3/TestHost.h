@@ -184,6 +184,107 @@ class ParamChanges : public HostObject<IParameterChanges> {
   std::vector<ParamQueue> queues;
 };
 
+// The host's user-interface loop as a view sees it: keeps what is registered (with a reference, as hosts built
+// on the SDK's smart pointers do) and lets the test fire the callbacks the way a host's loop would. Like
+// Ardour's, it refuses a 0 ms timer.
+class FakeRunLoop : public HostObject<Linux::IRunLoop> {
+ public:
+  struct Timer {
+    Linux::ITimerHandler* handler;
+    uint64_t ms;
+  };
+  struct Watch {
+    Linux::IEventHandler* handler;
+    int fd;
+  };
+  FakeRunLoop() : HostObject(Iids::IRunLoop) {}
+  ~FakeRunLoop() {
+    for (auto& t : timers) t.handler->release();
+    for (auto& w : watches) w.handler->release();
+  }
+
+  tresult registerEventHandler(Linux::IEventHandler* handler, int fd) override {
+    if (!handler || fd < 0) return kInvalidArgument;
+    handler->addRef();
+    watches.push_back({handler, fd});
+    return kResultOk;
+  }
+  tresult unregisterEventHandler(Linux::IEventHandler* handler) override {
+    for (auto it = watches.begin(); it != watches.end(); ++it)
+      if (it->handler == handler) {
+        watches.erase(it);
+        handler->release();
+        return kResultOk;
+      }
+    return kInvalidArgument;
+  }
+  tresult registerTimer(Linux::ITimerHandler* handler, uint64_t ms) override {
+    if (!handler || ms == 0) return kInvalidArgument;
+    handler->addRef();
+    timers.push_back({handler, ms});
+    return kResultOk;
+  }
+  tresult unregisterTimer(Linux::ITimerHandler* handler) override {
+    for (auto it = timers.begin(); it != timers.end(); ++it)
+      if (it->handler == handler) {
+        timers.erase(it);
+        handler->release();
+        return kResultOk;
+      }
+    return kInvalidArgument;
+  }
+
+  // Fires every timer of that period; a callback may change the registrations.
+  void FireTimers(uint64_t ms) {
+    const std::vector<Timer> due = timers;
+    for (const auto& t : due)
+      if (t.ms == ms && Registered(t.handler)) t.handler->onTimer();
+  }
+  void FireEvents() {
+    const std::vector<Watch> ready = watches;
+    for (const auto& w : ready) w.handler->onFDIsSet(w.fd);
+  }
+  bool Registered(const Linux::ITimerHandler* handler) const {
+    return std::any_of(timers.begin(), timers.end(), [&](const Timer& t) { return t.handler == handler; });
+  }
+  std::vector<uint64_t> Periods() const {
+    std::vector<uint64_t> periods;
+    for (const auto& t : timers) periods.push_back(t.ms);
+    std::sort(periods.begin(), periods.end());
+    return periods;
+  }
+
+  std::vector<Timer> timers;
+  std::vector<Watch> watches;
+};
+
+// The host's frame around a view: answers the run loop (unless told not to) and records resize requests,
+// confirming each with onSize as hosts do.
+class FakeFrame : public HostObject<IPlugFrame> {
+ public:
+  explicit FakeFrame(bool offerRunLoop = true) : HostObject(Iids::IPlugFrame), mOfferRunLoop(offerRunLoop) {}
+  tresult queryInterface(const TUID iid, void** obj) override {
+    if (mOfferRunLoop && SameId(iid, Iids::IRunLoop)) {
+      runLoop.addRef();
+      *obj = static_cast<Linux::IRunLoop*>(&runLoop);
+      return kResultOk;
+    }
+    return HostObject::queryInterface(iid, obj);
+  }
+  tresult resizeView(IPlugView* view, ViewRect* newSize) override {
+    if (!view || !newSize) return kInvalidArgument;
+    resizes.push_back(*newSize);
+    view->onSize(newSize);
+    return kResultOk;
+  }
+
+  FakeRunLoop runLoop;
+  std::vector<ViewRect> resizes;
+
+ private:
+  bool mOfferRunLoop;
+};
+
 // One instance as Ardour drives it: created as IComponent, initialised, used as processor and controller.
 struct Instance {
   IComponent* component = nullptr;
