@@ -17,6 +17,13 @@
  * private-data fields (the last through the effect parameters' ResetFieldData) and calls the component's
  * render procedure with a list of such contexts.
  *
+ * Editor: the host makes the editor object through creation procedure kind 1, initializes it with the instance,
+ * hands it its view container with SetViewContainer (on Linux an X11 window id cast to a pointer; the editor
+ * opens a child window in it) and takes it back with SetViewContainer(null) or Uninitialize. On its main thread
+ * the host calls the editor object's TimerWakeup periodically, ideally at the editor's frame rate (60 per
+ * second): the editor handles its window's events and draws there. The effect parameters' TimerWakeup, about
+ * every 20 ms, runs the framework's timer (editor updates from host changes and meters).
+ *
  * Threads: registration, the trace sink and assertion reports run on the thread that calls the ACF entry
  * points; the controller's entries may be called from the thread of the call that caused them (latency
  * reports can come from the render call).
@@ -88,6 +95,9 @@ typedef struct AAX_HostController {
   int32_t (*TouchParameter)(void* context, const char* paramID);
   int32_t (*SetParameterNormalizedValue)(void* context, const char* paramID, double value);
   int32_t (*ReleaseParameter)(void* context, const char* paramID);
+  /* The plug-in's editor changed its own window size (pixels, e.g. dragged at its corner): the host resizes the
+     view container it gave the editor to match. Main thread. */
+  int32_t (*SetViewSize)(void* context, int32_t width, int32_t height);
 } AAX_HostController;
 
 /* Entry points the library exports. Results: 0 success, negative AAX error codes. */

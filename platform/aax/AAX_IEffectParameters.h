@@ -63,6 +63,7 @@ class AAX_IEffectGUI {
   virtual AAX_Result SetViewContainer(void* parentView) = 0;
   virtual AAX_Result GetViewSize(int32_t* width, int32_t* height) const = 0;
   virtual AAX_Result ParameterUpdated(AAX_CParamID paramID) = 0;
+  // The host's periodic call for the editor on the main thread: window events and drawing.
   virtual AAX_Result TimerWakeup() = 0;
 };
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "IGraphics.h"
+
 namespace iplug {
 
 IPlugAAX::IPlugAAX(const InstanceInfo& info, const Config& config)
@@ -204,6 +206,15 @@ AAX_Result IPlugAAX::TimerWakeup() {
       SendParameterValueFromDelegate(i, GetParam(i)->Value(), false);
   OnTimer();
   return AAX_SUCCESS;
+}
+
+bool IPlugAAX::EditorResize(int width, int height) {
+  SetEditorSize(width, height);
+  const igraphics::IGraphics* ui = GetUI();
+  const AAX_HostController* controller = Controller();
+  // Only a shown editor has a container to resize (a size restored before opening is announced by GetViewSize).
+  if (!ui || !ui->WindowIsOpen() || !controller || !controller->SetViewSize) return true;
+  return controller->SetViewSize(controller->context, ui->FrameWidth(), ui->FrameHeight()) == AAX_SUCCESS;
 }
 
 void IPlugAAX::SetLatency(int latency) {

@@ -50,6 +50,8 @@ class IPlugAAX : public IPlugAPIBase, public IPlugProcessor, public AAX_CIPlugPa
 
   // Latency: stored, then reported to the host controller.
   void SetLatency(int latency) override;
+  // The editor changed its window size: the host's view container follows.
+  bool EditorResize(int width, int height) override;
 
   // Edits in the plug-in's own editor, passed on to the host's automation.
   void BeginInformHostOfParamChange(int paramIdx) override;

@@ -1,6 +1,8 @@
 // The AAX editor object. Main thread.
 #include "IPlugAAX_GUI.h"
 
+#include "IGraphics.h"
+#include "IGraphicsLinux.h"
 #include "IPlugAAX.h"
 
 namespace iplug {
@@ -18,21 +20,45 @@ void AAX_CEffectGUI_IPLUG::CreateViewContents() {
   mPlug = dynamic_cast<IPlugAAX*>(GetEffectParameters());
 }
 
+AAX_CEffectGUI_IPLUG::~AAX_CEffectGUI_IPLUG() { DeleteViewContainer(); }
+
 void AAX_CEffectGUI_IPLUG::CreateViewContainer() {
-  // The editor window is opened inside the host's container once the framework's graphics layer exists;
-  // until then the container is only remembered.
+  // One editor per instance: a container offered while the editor shows elsewhere stays empty.
+  if (mEditorOpen || !mPlug || !mPlug->HasUI() || mPlug->GetUI()) return;
+  try {
+    mEditorOpen = mPlug->OpenWindow(GetViewContainer()) != nullptr;
+  } catch (...) {
+    mPlug->CloseWindow();
+    mEditorOpen = false;
+  }
 }
 
-void AAX_CEffectGUI_IPLUG::DeleteViewContainer() {}
+void AAX_CEffectGUI_IPLUG::DeleteViewContainer() {
+  if (!mEditorOpen) return;
+  mEditorOpen = false;
+  if (mPlug) mPlug->CloseWindow();
+}
 
 AAX_Result AAX_CEffectGUI_IPLUG::GetViewSize(int32_t* width, int32_t* height) const {
   if (!width || !height) return AAX_ERROR_NULL_ARGUMENT;
   if (!mPlug || !mPlug->HasUI()) return AAX_CEffectGUI::GetViewSize(width, height);
-  *width = mPlug->GetEditorWidth();
-  *height = mPlug->GetEditorHeight();
+  // The open window's pixels, else the size the editor opens at.
+  const igraphics::IGraphics* ui = mEditorOpen ? mPlug->GetUI() : nullptr;
+  *width = ui ? ui->FrameWidth() : mPlug->GetEditorWidth();
+  *height = ui ? ui->FrameHeight() : mPlug->GetEditorHeight();
   return AAX_SUCCESS;
 }
 
-AAX_Result AAX_CEffectGUI_IPLUG::TimerWakeup() { return AAX_SUCCESS; }
+AAX_Result AAX_CEffectGUI_IPLUG::TimerWakeup() {
+  if (!mEditorOpen || !mPlug) return AAX_SUCCESS;
+  igraphics::IGraphics* ui = mPlug->GetUI();
+  if (auto* xui = dynamic_cast<igraphics::IGraphicsLinux*>(ui)) {
+    xui->ProcessEvents();
+    if (mEditorOpen && mPlug->GetUI() == xui) xui->OnFrameTimer();
+  } else if (ui) {
+    ui->DrawIfDirty();
+  }
+  return AAX_SUCCESS;
+}
 
 }  // namespace iplug
