@@ -12,10 +12,14 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AAX_IEffectParameters.h"
+#include "PrivateXServer.h"
 #include "RecordingHost.h"
+// Xlib last: its macros (Bool, None, Status) would clash with the names above.
+#include "XWindowProbe.h"
 
 using aaxtest::RecordingController;
 using aaxtest::RecordingHost;
@@ -598,6 +602,141 @@ TEST_F(AAXInstance, LiveObjectsKeepTheModuleLoaded) {
     EXPECT_EQ(gui->Uninitialize(), 0);
   }
   EXPECT_EQ(module.canUnloadNow(&host.table), 0);
+}
+
+// ---- the editor in the host's view container, on a private X server ----
+
+class AAXEditor : public AAXInstance {
+ protected:
+  // The correlation meter's strip in the editor: (35.5, 200) to (264.5, 209).
+  static constexpr int kCorrLeft = 36, kCorrRight = 264, kCorrRow = 204;
+
+  void SetUp() override {
+    AAXInstance::SetUp();
+    if (server.Name().empty()) GTEST_SKIP() << "Xvfb is not available";
+    ::setenv("DISPLAY", server.Name().c_str(), 1);
+    display = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(display, nullptr);
+    parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1100, 700, 0, 0, 0);
+    XMapWindow(display, parent);
+    XSync(display, False);
+  }
+  void TearDown() override {
+    if (display) XCloseDisplay(display);
+    AAXInstance::TearDown();
+  }
+  void* Container() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(parent)); }
+  std::vector<Window> Children() { return testsupport::ChildWindows(display, parent); }
+  std::unique_ptr<AAX_IEffectGUI> NewGUI(Instance& instance) {
+    auto create = reinterpret_cast<AAX_CreateEffectGUIProc>(host.procs.at(1));
+    std::unique_ptr<AAX_IEffectGUI> gui(create());
+    EXPECT_NE(gui, nullptr);
+    if (gui) {
+      EXPECT_EQ(gui->Initialize(instance.params.get()), 0);
+    }
+    return gui;
+  }
+  // Half a second of a sine, the right channel the left times sign (+1 correlated, -1 opposed).
+  static void RenderSine(Instance& instance, float sign) {
+    std::vector<float> inL(441), inR(441), outL, outR;
+    for (int b = 0; b < 50; ++b) {
+      for (int i = 0; i < 441; ++i) {
+        inL[i] = 0.5f * std::sin(0.03f * static_cast<float>(b * 441 + i));
+        inR[i] = sign * inL[i];
+      }
+      instance.Render(inL, inR, outL, outR);
+    }
+  }
+
+  testsupport::PrivateXServer server;
+  Display* display = nullptr;
+  Window parent = 0;
+};
+
+TEST_F(AAXEditor, TheContainerGetsTheEditorAndTheWakeupsDriveIt) {
+  Instance instance(host, 44100.0);
+  ASSERT_EQ(instance.Initialize(), 0);
+  std::unique_ptr<AAX_IEffectGUI> gui = NewGUI(instance);
+  ASSERT_NE(gui, nullptr);
+  ASSERT_EQ(gui->SetViewContainer(Container()), 0);
+  std::vector<Window> kids = Children();
+  ASSERT_EQ(kids.size(), 1u);
+  const Window child = kids[0];
+  EXPECT_TRUE(testsupport::WindowSizeIs(display, child, 600, 290));
+  int32_t width = 0, height = 0;
+  ASSERT_EQ(gui->GetViewSize(&width, &height), 0);
+  EXPECT_EQ(width, 600);
+  EXPECT_EQ(height, 290);
+
+  // The effect's wakeup hands the meters over, the editor's wakeup shows them.
+  auto pill = [&] { return testsupport::LightCentre(display, child, kCorrLeft, kCorrRight, kCorrRow); };
+  RenderSine(instance, +1.f);
+  ASSERT_EQ(instance.params->TimerWakeup(), 0);
+  ASSERT_EQ(gui->TimerWakeup(), 0);
+  ASSERT_TRUE(testsupport::Eventually([&] { return pill() > 240; })) << pill();
+  RenderSine(instance, -1.f);
+  ASSERT_EQ(gui->TimerWakeup(), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_GT(pill(), 240) << "drawing alone does not move the meter";
+  ASSERT_EQ(instance.params->TimerWakeup(), 0);
+  ASSERT_EQ(gui->TimerWakeup(), 0);
+  ASSERT_TRUE(testsupport::Eventually([&] { return pill() >= 0 && pill() < 120; })) << pill();
+
+  // Taken back: no window; offered again: the editor returns.
+  ASSERT_EQ(gui->SetViewContainer(nullptr), 0);
+  EXPECT_TRUE(testsupport::Eventually([&] { return Children().empty(); }));
+  EXPECT_EQ(gui->TimerWakeup(), 0);
+  ASSERT_EQ(gui->SetViewContainer(Container()), 0);
+  EXPECT_EQ(Children().size(), 1u);
+  // Uninitialize takes the container back too.
+  ASSERT_EQ(gui->Uninitialize(), 0);
+  EXPECT_TRUE(testsupport::Eventually([&] { return Children().empty(); }));
+}
+
+TEST_F(AAXEditor, OneEditorPerInstanceAndNoneLeftBehind) {
+  Instance instance(host, 44100.0);
+  ASSERT_EQ(instance.Initialize(), 0);
+  std::unique_ptr<AAX_IEffectGUI> first = NewGUI(instance);
+  std::unique_ptr<AAX_IEffectGUI> second = NewGUI(instance);
+  ASSERT_EQ(first->SetViewContainer(Container()), 0);
+  ASSERT_EQ(second->SetViewContainer(Container()), 0);
+  EXPECT_EQ(Children().size(), 1u) << "the second container stays empty";
+  // The second object taking its container back leaves the first one's editor alone.
+  ASSERT_EQ(second->SetViewContainer(nullptr), 0);
+  EXPECT_EQ(Children().size(), 1u);
+  EXPECT_EQ(second->Uninitialize(), 0);
+  second.reset();
+  EXPECT_EQ(Children().size(), 1u);
+  // A host that deletes the editor object without taking the container back.
+  first.reset();
+  EXPECT_TRUE(testsupport::Eventually([&] { return Children().empty(); }));
+  // A container that is no window: nothing opens, nothing breaks.
+  std::unique_ptr<AAX_IEffectGUI> third = NewGUI(instance);
+  EXPECT_EQ(third->SetViewContainer(reinterpret_cast<void*>(uintptr_t{0x7fffff})), 0);
+  EXPECT_EQ(third->TimerWakeup(), 0);
+  EXPECT_EQ(third->Uninitialize(), 0);
+}
+
+// Dragging the editor's corner scales it up to its largest scale; the host is asked to resize the container.
+TEST_F(AAXEditor, CornerResizeAsksTheHostToResizeTheContainer) {
+  Instance instance(host, 44100.0);
+  ASSERT_EQ(instance.Initialize(), 0);
+  std::unique_ptr<AAX_IEffectGUI> gui = NewGUI(instance);
+  ASSERT_EQ(gui->SetViewContainer(Container()), 0);
+  const Window child = Children().at(0);
+  EXPECT_TRUE(instance.controller.viewSizes.empty());
+  testsupport::SendLeftDrag(display, child, 590, 280, 1180, 560);
+  ASSERT_TRUE(testsupport::Eventually([&] {
+    gui->TimerWakeup();
+    return !instance.controller.viewSizes.empty();
+  }));
+  EXPECT_EQ(instance.controller.viewSizes.back(), std::make_pair(int32_t{900}, int32_t{435}));
+  int32_t width = 0, height = 0;
+  ASSERT_EQ(gui->GetViewSize(&width, &height), 0);
+  EXPECT_EQ(width, 900);
+  EXPECT_EQ(height, 435);
+  EXPECT_TRUE(testsupport::Eventually([&] { return testsupport::WindowSizeIs(display, child, 900, 435); }));
+  ASSERT_EQ(gui->Uninitialize(), 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AAX_Host.h"
@@ -181,7 +182,7 @@ class RecordingHost {
   std::map<std::string, int> mCounts;
 };
 
-// A host controller that gives a sample rate and records latency reports and automation requests.
+// A host controller that gives a sample rate and records latency reports, automation and editor resize requests.
 class RecordingController {
  public:
   explicit RecordingController(double sampleRate) : rate(sampleRate) {
@@ -207,6 +208,10 @@ class RecordingController {
       static_cast<RecordingController*>(c)->automation.push_back(std::string("Release ") + id);
       return int32_t{0};
     };
+    controller.SetViewSize = [](void* c, int32_t width, int32_t height) {
+      static_cast<RecordingController*>(c)->viewSizes.emplace_back(width, height);
+      return int32_t{0};
+    };
   }
   RecordingController(const RecordingController&) = delete;
   RecordingController& operator=(const RecordingController&) = delete;
@@ -214,6 +219,7 @@ class RecordingController {
   double rate;
   std::vector<int32_t> latencies;
   std::vector<std::string> automation;
+  std::vector<std::pair<int32_t, int32_t>> viewSizes;  // editor resize requests, in pixels
   AAX_HostController controller{};
 };
 

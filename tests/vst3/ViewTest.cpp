@@ -13,11 +13,10 @@
 #include "PrivateXServer.h"
 #include "TestHost.h"
 // Xlib last: its macros (Bool, None, Status) would clash with the names above.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "XWindowProbe.h"
 
 using namespace testhost;
+using testsupport::Eventually;
 using testsupport::PrivateXServer;
 
 namespace {
@@ -150,47 +149,10 @@ class EditorWindowTest : public ViewTest {
   }
   void* Parent() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(parent)); }
 
-  std::vector<Window> Children() {
-    XSync(display, False);
-    Window root = 0, up = 0, *kids = nullptr;
-    unsigned n = 0;
-    std::vector<Window> out;
-    if (XQueryTree(display, parent, &root, &up, &kids, &n)) {
-      out.assign(kids, kids + n);
-      if (kids) XFree(kids);
-    }
-    return out;
-  }
-  // Waits up to a second for the X server to show what the plug-in's own connection asked for.
-  static bool Eventually(const std::function<bool()>& done) {
-    for (int i = 0; i < 100; ++i) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-  }
-  bool WindowSizeIs(Window w, int width, int height) {
-    XWindowAttributes a;
-    XSync(display, False);
-    return XGetWindowAttributes(display, w, &a) && a.width == width && a.height == height;
-  }
+  std::vector<Window> Children() { return testsupport::ChildWindows(display, parent); }
+  bool WindowSizeIs(Window w, int width, int height) { return testsupport::WindowSizeIs(display, w, width, height); }
   // Where the correlation meter's light pill stands along its strip, in window pixels (-1 if none shows).
-  double PillCentre(Window w) {
-    XSync(display, False);
-    XImage* img = XGetImage(display, w, kCorrLeft, kCorrRow, kCorrRight - kCorrLeft, 1, AllPlanes, ZPixmap);
-    if (!img) return -1;
-    double sum = 0, weight = 0;
-    for (int x = 0; x < kCorrRight - kCorrLeft; ++x) {
-      const unsigned long p = XGetPixel(img, x, 0);
-      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-      if (std::min({r, g, b}) >= 200) {
-        sum += x + kCorrLeft;
-        weight += 1;
-      }
-    }
-    XDestroyImage(img);
-    return weight > 0 ? sum / weight : -1;
-  }
+  double PillCentre(Window w) { return testsupport::LightCentre(display, w, kCorrLeft, kCorrRight, kCorrRow); }
   // Half a second of a sine, with the right channel the left times sign: +1 fully correlated, -1 opposed.
   // The meter follows the output's smoothed levels, so opposed channels move it well left of the middle.
   void ProcessSine(float sign) {
@@ -299,31 +261,8 @@ TEST_F(EditorWindowTest, CornerResizeAsksTheHostFrame) {
   ASSERT_EQ(view->attached(Parent(), kX11), kResultOk);
   const Window child = Children().at(0);
 
-  auto send = [&](int type, int x, int y, unsigned state) {
-    XEvent e;
-    std::memset(&e, 0, sizeof e);
-    e.type = type;
-    if (type == MotionNotify) {
-      e.xmotion.window = child;
-      e.xmotion.x = x;
-      e.xmotion.y = y;
-      e.xmotion.state = state;
-      e.xmotion.same_screen = True;
-      XSendEvent(display, child, False, PointerMotionMask, &e);
-    } else {
-      e.xbutton.window = child;
-      e.xbutton.button = Button1;
-      e.xbutton.x = x;
-      e.xbutton.y = y;
-      e.xbutton.state = state;
-      e.xbutton.same_screen = True;
-      XSendEvent(display, child, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
-    }
-    XFlush(display);
-  };
-  send(ButtonPress, 590, 280, 0);
-  send(MotionNotify, 1180, 560, Button1Mask);
-  send(ButtonRelease, 1180, 560, Button1Mask);
+  // From inside the corner resizer to well beyond the largest scale.
+  testsupport::SendLeftDrag(display, child, 590, 280, 1180, 560);
   ASSERT_TRUE(Eventually([&] {
     frame.runLoop.FireEvents();
     return !frame.resizes.empty();
