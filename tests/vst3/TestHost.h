@@ -5,6 +5,7 @@
 #pragma once
 
 #include <dlfcn.h>
+#include <fcntl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -212,6 +213,8 @@ class FakeRunLoop : public HostObject<Linux::IRunLoop> {
   tresult unregisterEventHandler(Linux::IEventHandler* handler) override {
     for (auto it = watches.begin(); it != watches.end(); ++it)
       if (it->handler == handler) {
+        // A host polls the descriptor until it hears otherwise: it must still be open here.
+        if (::fcntl(it->fd, F_GETFD) == -1) closedBeforeUnregister = true;
         watches.erase(it);
         handler->release();
         return kResultOk;
@@ -256,6 +259,7 @@ class FakeRunLoop : public HostObject<Linux::IRunLoop> {
 
   std::vector<Timer> timers;
   std::vector<Watch> watches;
+  bool closedBeforeUnregister = false;
 };
 
 // The host's frame around a view: answers the run loop (unless told not to) and records resize requests,

@@ -214,6 +214,7 @@ TEST_F(EditorWindowTest, AttachedViewShowsTheEditorAndRegistersWithTheRunLoop) {
   ASSERT_EQ(view->removed(), kResultOk);
   EXPECT_TRUE(frame.runLoop.timers.empty());
   EXPECT_TRUE(frame.runLoop.watches.empty());
+  EXPECT_FALSE(frame.runLoop.closedBeforeUnregister) << "the X connection was closed while the host watched it";
   EXPECT_EQ(frame.runLoop.refs, 1u);
   EXPECT_TRUE(Eventually([&] { return Children().empty(); }));
   EXPECT_EQ(view->setFrame(nullptr), kResultOk);
@@ -317,6 +318,17 @@ TEST_F(EditorWindowTest, HostQuirksAreSurvived) {
          EXPECT_EQ(frame.runLoop.timers.size(), 2u);
          ASSERT_EQ(view->removed(), kResultOk);
          EXPECT_EQ(view->removed(), kResultFalse);
+       }},
+      {"removed and attached again",
+       [](EditorWindowTest& t, IPlugView* view, FakeFrame& frame) {
+         ASSERT_EQ(view->setFrame(&frame), kResultOk);
+         for (int round = 0; round < 2; ++round) {
+           ASSERT_EQ(view->attached(t.Parent(), kX11), kResultOk);
+           EXPECT_EQ(t.Children().size(), 1u);
+           EXPECT_EQ(frame.runLoop.Periods(), (std::vector<uint64_t>{kFrameMs, kIdleMs}));
+           ASSERT_EQ(view->removed(), kResultOk);
+           EXPECT_TRUE(frame.runLoop.timers.empty());
+         }
        }},
       {"a second view while the first shows the editor",
        [](EditorWindowTest& t, IPlugView* view, FakeFrame& frame) {
