@@ -1,0 +1,49 @@
+// Configuration copy, editor edit path and the framework timer routine. Main thread except where noted.
+#include "IPlugAPIBase.h"
+
+#include <algorithm>
+
+namespace iplug {
+
+IPlugAPIBase::IPlugAPIBase(const Config& config, EAPI plugAPI)
+    : IPluginBase(config.nParams, config.nPresets), mParamUIPending(new std::atomic<bool>[config.nParams > 0 ? config.nParams : 1]) {
+  mAPI = plugAPI;
+  mPluginName = config.pluginName ? config.pluginName : "";
+  mProductName = config.productName ? config.productName : "";
+  mMfrName = config.mfrName ? config.mfrName : "";
+  mBundleID = config.bundleID ? config.bundleID : "";
+  mUniqueID = config.uniqueID;
+  mMfrID = config.mfrID;
+  mVersion = config.vendorVersion;
+  mStateChunks = config.plugDoesChunks;
+  mHasUI = config.plugHasUI;
+  mHostResize = config.plugHostResize;
+  mEditorWidth = config.plugWidth;
+  mEditorHeight = config.plugHeight;
+  mMinWidth = std::min(config.plugMinWidth, config.plugMaxWidth);
+  mMaxWidth = std::max(config.plugMinWidth, config.plugMaxWidth);
+  mMinHeight = std::min(config.plugMinHeight, config.plugMaxHeight);
+  mMaxHeight = std::max(config.plugMinHeight, config.plugMaxHeight);
+  for (int i = 0; i < NParams(); ++i) mParamUIPending[i].store(false, std::memory_order_relaxed);
+}
+
+void IPlugAPIBase::OnTimer() {
+  for (int i = 0; i < NParams(); ++i)
+    if (mParamUIPending[i].exchange(false, std::memory_order_acquire)) OnParamChangeUI(i, kHost);
+  OnIdle();
+}
+
+void IPlugAPIBase::SetParameterValue(int paramIdx, double normalizedValue) {
+  IParam* param = GetParam(paramIdx);
+  if (!param) return;
+  param->SetNormalized(normalizedValue);
+  InformHostOfParamChange(paramIdx, param->GetNormalized());
+  OnParamChange(paramIdx, kUI, -1);
+  OnParamChangeUI(paramIdx, kUI);
+}
+
+void IPlugAPIBase::RequestParamChangeUI(int paramIdx) {
+  if (paramIdx >= 0 && paramIdx < NParams()) mParamUIPending[paramIdx].store(true, std::memory_order_release);
+}
+
+}  // namespace iplug

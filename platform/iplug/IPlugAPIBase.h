@@ -1,0 +1,67 @@
+// The host-facing base every wrapper derives from: copies the configuration, carries the host notifications
+// that wrappers implement, the editor edit path and the 20 ms framework timer that ends in OnIdle.
+// The timer and editor edits run on the main thread; RequestParamChangeUI may be called from any thread.
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "IPlugPluginBase.h"
+
+namespace iplug {
+
+class IPlugAPIBase : public IPluginBase {
+ public:
+  IPlugAPIBase(const Config& config, EAPI plugAPI);
+  ~IPlugAPIBase() override = default;
+
+  // Called every kTimerPeriodMs by the host's clock (tests tick it by hand): passes on queued editor
+  // updates, then OnIdle.
+  void OnTimer();
+  virtual void OnIdle() {}
+
+  // Editor size and the limits given in the configuration (each pair ordered smaller, larger).
+  int GetEditorWidth() const { return mEditorWidth; }
+  int GetEditorHeight() const { return mEditorHeight; }
+  int GetMinWidth() const { return mMinWidth; }
+  int GetMaxWidth() const { return mMaxWidth; }
+  int GetMinHeight() const { return mMinHeight; }
+  int GetMaxHeight() const { return mMaxHeight; }
+  bool HasUI() const { return mHasUI; }
+  bool GetHostResizeEnabled() const { return mHostResize; }
+  void SetEditorSize(int width, int height) {
+    mEditorWidth = width;
+    mEditorHeight = height;
+  }
+
+  // Host notifications; each wrapper implements those its host understands.
+  virtual void BeginInformHostOfParamChange(int paramIdx) { (void)paramIdx; }
+  virtual void InformHostOfParamChange(int paramIdx, double normalizedValue) { (void)paramIdx; (void)normalizedValue; }
+  virtual void EndInformHostOfParamChange(int paramIdx) { (void)paramIdx; }
+  virtual void InformHostOfPresetChange() {}
+  virtual bool EditorResize(int width, int height) {
+    SetEditorSize(width, height);
+    return true;
+  }
+
+  // A parameter edited in the plug-in's own editor: store, tell the host, OnParamChange then OnParamChangeUI.
+  void SetParameterValue(int paramIdx, double normalizedValue);
+  void BeginInformHostOfParamChangeFromUI(int paramIdx) override { BeginInformHostOfParamChange(paramIdx); }
+  void SendParameterValueFromUI(int paramIdx, double normalizedValue) override {
+    SetParameterValue(paramIdx, normalizedValue);
+  }
+  void EndInformHostOfParamChangeFromUI(int paramIdx) override { EndInformHostOfParamChange(paramIdx); }
+
+  // Asks for OnParamChangeUI(paramIdx, kHost) at the next timer tick. Lock-free; repeated requests before the
+  // tick coalesce.
+  void RequestParamChangeUI(int paramIdx);
+
+ private:
+  int mEditorWidth = 0, mEditorHeight = 0;
+  int mMinWidth = 0, mMaxWidth = 0, mMinHeight = 0, mMaxHeight = 0;
+  bool mHasUI = false;
+  bool mHostResize = false;
+  std::unique_ptr<std::atomic<bool>[]> mParamUIPending;
+};
+
+}  // namespace iplug

@@ -1,0 +1,54 @@
+// Test fixture helpers: a headless Spanwright2 driven the way a host drives it, plus float/bit utilities.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "Spanwright2.h"
+
+namespace testing_support {
+
+inline uint32_t FloatBits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+inline float FloatFromBits(uint32_t u) {
+  float f;
+  std::memcpy(&f, &u, sizeof f);
+  return f;
+}
+
+// Sets a parameter as a host would: store the plain value (framework clamps), then the change hook.
+inline void SetParam(Spanwright2& plug, int idx, double value) {
+  plug.GetParam(idx)->Set(value);
+  plug.OnParamChange(idx, iplug::kHost);
+}
+
+struct StereoBuffer {
+  explicit StereoBuffer(int frames = 0) : left(frames, 0.0), right(frames, 0.0) {}
+  int Frames() const { return static_cast<int>(left.size()); }
+  double* ptrs[2] = {nullptr, nullptr};
+  double** Ptrs() {
+    ptrs[0] = left.data();
+    ptrs[1] = right.data();
+    return ptrs;
+  }
+  std::vector<double> left, right;
+};
+
+// Runs a whole signal through ProcessBlock in blocks of blockSize.
+inline StereoBuffer Process(Spanwright2& plug, StereoBuffer in, int blockSize) {
+  StereoBuffer out(in.Frames());
+  for (int start = 0; start < in.Frames(); start += blockSize) {
+    const int n = std::min(blockSize, in.Frames() - start);
+    double* ip[2] = {in.left.data() + start, in.right.data() + start};
+    double* op[2] = {out.left.data() + start, out.right.data() + start};
+    plug.ProcessBlock(ip, op, n);
+  }
+  return out;
+}
+
+}  // namespace testing_support
