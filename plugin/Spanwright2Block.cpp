@@ -30,6 +30,7 @@ constexpr float kRegimeBoundary = 0.1f;
 constexpr float kSideExponent = 0.67f;
 constexpr float kMidExponent = -0.33f;
 constexpr float kLowerRegimeMid = 2.1379621f;  // 0.1^-0.33: where the upper regime's mid factor ends
+constexpr float kUpperRegimeArgFloor = -2.31f;  // below ln 0.1 = -2.3026, so every upper-regime gain is above it
 
 constexpr int kChunkFrames = 64;
 
@@ -69,7 +70,27 @@ struct ChunkScratch {
   alignas(32) float midPower[kChunkFrames];   // gain^-0.33
   alignas(32) float outMid[kChunkFrames];     // |oL + oR| + floor, then its level
   alignas(32) float outSide[kChunkFrames];    // |oL - oR| + floor, then its level
+  int pendingOutLevels = 0;                   // output levels of the last chunk not yet smoothed
 };
+
+// The output-level smoothing of the previous chunk's frames runs inside the next chunk's envelope
+// loop, so that its recursion overlaps the envelopes' instead of following it.
+struct OutputSmoothing {
+  float mid, side;
+  void Step(const Spanwright2Core& core, const ChunkScratch& s, int i) {
+    const float fastCoeff = core.mFastCoeff;
+    mid = mid + (s.outMid[i] - mid) * fastCoeff;
+    side = side + (s.outSide[i] - side) * fastCoeff;
+  }
+};
+
+void FlushOutputSmoothing(Spanwright2Core& core, ChunkScratch& s) {
+  OutputSmoothing smoothing{core.mOutMidLevel, core.mOutSideLevel};
+  for (int i = 0; i < s.pendingOutLevels; ++i) smoothing.Step(core, s, i);
+  core.mOutMidLevel = smoothing.mid;
+  core.mOutSideLevel = smoothing.side;
+  s.pendingOutLevels = 0;
+}
 
 void ToLevels(const vmath::Kernels& math, bool fast, float* values, int n) {
   (fast ? math.logFast : math.log)(values, values, n);
@@ -128,14 +149,15 @@ void ProcessChunk(Spanwright2Core& core, const vmath::Kernels& math, const doubl
   ToLevels(math, false, s.midLevel, n);
   ToLevels(math, false, s.sideLevel, n);
 
-  // Level history, running means and the two envelopes.
+  // Level history, running means and the two envelopes, beside the previous chunk's output-level
+  // smoothing.
   {
     float midMean = core.mMidMean, sideMean = core.mSideMean;
     float fastEnvelope = core.mFastEnvelope, slowEnvelope = core.mSlowEnvelope;
     int historyPos = core.mHistoryPos;
     const int historyLength = core.mHistoryLength;
     const float historyScale = core.mHistoryScale;
-    for (int i = 0; i < n; ++i) {
+    auto envelopeStep = [&](int i) __attribute__((always_inline)) {
       const float midLevel = s.midLevel[i], sideLevel = s.sideLevel[i];
       const Spanwright2Core::Frame leaving = core.mLevelHistory[historyPos];
       core.mLevelHistory[historyPos] = {midLevel, sideLevel};
@@ -144,15 +166,30 @@ void ProcessChunk(Spanwright2Core& core, const vmath::Kernels& math, const doubl
       midMean = midMean + (midLevel - leaving.first) * historyScale;
 
       const float levelTarget = (midMean < sideMean) ? midMean - sideMean : 0.0f;
-      // The factor is chosen first, then the one update runs: the same arithmetic as either branch.
-      const float fastFactor = (fastEnvelope >= levelTarget) ? 0.5f : core.mFastCoeff.load();
+      // Each factor is chosen first and the one update runs after: the same arithmetic as either
+      // branch, without a branch that noise would make unpredictable.
+      const float fastCoeff = core.mFastCoeff, attackCoeff = core.mAttackCoeff, releaseCoeff = core.mReleaseCoeff;
+      const float fastFactor = (fastEnvelope >= levelTarget) ? 0.5f : fastCoeff;
       fastEnvelope = fastEnvelope + (levelTarget - fastEnvelope) * fastFactor;
       const float fastMin = (levelTarget < fastEnvelope) ? levelTarget : fastEnvelope;
-      const float slowFactor = (slowEnvelope >= fastMin) ? core.mAttackCoeff.load() : core.mReleaseCoeff.load();
+      const float slowFactor = (slowEnvelope >= fastMin) ? attackCoeff : releaseCoeff;
       slowEnvelope = slowEnvelope + (fastMin - slowEnvelope) * slowFactor;
       const float v = (fastMin < slowEnvelope) ? fastMin : slowEnvelope;
       s.gainArg[i] = v * kInvLevelScale;
+    };
+    OutputSmoothing smoothing{core.mOutMidLevel, core.mOutSideLevel};
+    const int pending = s.pendingOutLevels;
+    const int both = n < pending ? n : pending;
+    int i = 0;
+    for (; i < both; ++i) {
+      envelopeStep(i);
+      smoothing.Step(core, s, i);
     }
+    for (int j = i; j < n; ++j) envelopeStep(j);
+    for (int j = i; j < pending; ++j) smoothing.Step(core, s, j);
+    s.pendingOutLevels = 0;
+    core.mOutMidLevel = smoothing.mid;
+    core.mOutSideLevel = smoothing.side;
     core.mMidMean = midMean;
     core.mSideMean = sideMean;
     core.mFastEnvelope = fastEnvelope;
@@ -160,44 +197,43 @@ void ProcessChunk(Spanwright2Core& core, const vmath::Kernels& math, const doubl
     core.mHistoryPos = historyPos;
   }
 
-  // The limiter gain of every frame with both of its powers; a frame uses the powers only in the
-  // upper regime.
-  math.expPowFast(s.gainArg, kSideExponent, kMidExponent, s.gain, s.sidePower, s.midPower, n);
+  // The limiter gain of every frame, with both of its powers where a frame may be in the upper
+  // regime (0.1 < gain < 1, that is ln 0.1 < argument < 0, taken with a margin); without one, the
+  // output stage reads no power, and only the gains are computed.
+  bool anyUpperRegime = false;
+  for (int i = 0; i < n; ++i) anyUpperRegime |= (s.gainArg[i] < 0.0f) & (s.gainArg[i] > kUpperRegimeArgFloor);
+  if (anyUpperRegime) {
+    math.expPowFast(s.gainArg, kSideExponent, kMidExponent, s.gain, s.sidePower, s.midPower, n);
+  } else {
+    math.expFast(s.gainArg, s.gain, n);
+  }
 
   // Limiter, trim, block minimum and the outputs.
   {
     float limiterGain = core.mLimiterGain;
     float blockMinGain = core.mBlockMinGain;
     for (int i = 0; i < n; ++i) {
-      limiterGain = s.gain[i];
+      const float gain = s.gain[i];
       const float dL = s.delayedL[i], dR = s.delayedR[i];
-      float oL, oR;
-      if (core.mBypass == 0.0f) {
-        if (!core.mLimiterDisabled && limiterGain < 1.0f) {
-          float mid = dL + dR;
-          float side = dL - dR;
-          if (limiterGain > kRegimeBoundary) {
-            side = side * s.sidePower[i];
-            mid = mid * s.midPower[i];
-          } else {
-            side = side * (limiterGain * kLowerRegimeMid);
-            mid = mid * kLowerRegimeMid;
-          }
-          oL = (mid + side) * 0.5f;
-          oR = (mid - side) * 0.5f;
-        } else {
-          limiterGain = 1.0f;
-          oL = dL;
-          oR = dR;
-        }
-        const float trimGain = core.mTrimGain;
-        oL = oL * trimGain;
-        oR = oR * trimGain;
-        if (blockMinGain > limiterGain) blockMinGain = limiterGain;
-      } else {
-        oL = dL;
-        oR = dR;
-      }
+      // Both regimes and both states are formed and the right ones selected, the same arithmetic
+      // as the branches of the per-sample loop without their mispredictions.
+      const bool bypassed = !(core.mBypass == 0.0f);
+      const bool limiting = !core.mLimiterDisabled && gain < 1.0f;
+      const bool upperRegime = limiting && gain > kRegimeBoundary;
+      const float sideFactor = upperRegime ? s.sidePower[i] : gain * kLowerRegimeMid;
+      const float midFactor = upperRegime ? s.midPower[i] : kLowerRegimeMid;
+      const float mid = (dL + dR) * midFactor;
+      const float side = (dL - dR) * sideFactor;
+      const float limitedL = (mid + side) * 0.5f;
+      const float limitedR = (mid - side) * 0.5f;
+      const float gainUsed = limiting ? gain : 1.0f;
+      const float trimGain = core.mTrimGain;
+      const float trimmedL = (limiting ? limitedL : dL) * trimGain;
+      const float trimmedR = (limiting ? limitedR : dR) * trimGain;
+      const float oL = bypassed ? dL : trimmedL;
+      const float oR = bypassed ? dR : trimmedR;
+      limiterGain = bypassed ? gain : gainUsed;
+      blockMinGain = (!bypassed && blockMinGain > gainUsed) ? gainUsed : blockMinGain;
       outL[i] = oL;
       outR[i] = oR;
       s.outMid[i] = fabsf(oL + oR) + kLevelFloor;
@@ -210,16 +246,7 @@ void ProcessChunk(Spanwright2Core& core, const vmath::Kernels& math, const doubl
   // The output levels only drive a leaky smoothing for the meter, where an ulp cannot build up.
   ToLevels(math, true, s.outMid, n);
   ToLevels(math, true, s.outSide, n);
-  {
-    float outMidLevel = core.mOutMidLevel, outSideLevel = core.mOutSideLevel;
-    for (int i = 0; i < n; ++i) {
-      const float fastCoeff = core.mFastCoeff;
-      outMidLevel = outMidLevel + (s.outMid[i] - outMidLevel) * fastCoeff;
-      outSideLevel = outSideLevel + (s.outSide[i] - outSideLevel) * fastCoeff;
-    }
-    core.mOutMidLevel = outMidLevel;
-    core.mOutSideLevel = outSideLevel;
-  }
+  s.pendingOutLevels = n;  // smoothed by the next chunk, or at the end of the block
 }
 
 }  // namespace
@@ -230,11 +257,14 @@ void ProcessBlockWith(Spanwright2Core& core, const vmath::Kernels& math, double*
   core.mBlockMinGain = 1.0f;
 
   ChunkScratch scratch;
+  // A chunk without upper-regime frames leaves the powers uncomputed; they still hold defined values.
+  for (int i = 0; i < kChunkFrames; ++i) scratch.sidePower[i] = scratch.midPower[i] = 1.0f;
   for (int start = 0; start < nFrames; start += kChunkFrames) {
     const int n = nFrames - start < kChunkFrames ? nFrames - start : kChunkFrames;
     ProcessChunk(core, math, inputs[0] + start, inputs[1] + start, outputs[0] + start, outputs[1] + start, n,
                  scratch);
   }
+  FlushOutputSmoothing(core, scratch);
 
   const float midAmp = expf(core.mOutMidLevel * kInvLevelScale);
   const float sideAmp = expf(core.mOutSideLevel * kInvLevelScale);

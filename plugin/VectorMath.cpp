@@ -132,9 +132,9 @@ namespace avx2 {
 }  // namespace avx2
 #pragma GCC pop_options
 
-const Kernels kBaseline = {baseline::Log, baseline::Exp, baseline::Pow, baseline::LogFast,
-                           baseline::ExpPowFast};
-const Kernels kAvx2 = {avx2::Log, avx2::Exp, avx2::Pow, avx2::LogFast, avx2::ExpPowFast};
+const Kernels kBaseline = {baseline::Log,     baseline::Exp,     baseline::Pow,
+                           baseline::LogFast, baseline::ExpFast, baseline::ExpPowFast};
+const Kernels kAvx2 = {avx2::Log, avx2::Exp, avx2::Pow, avx2::LogFast, avx2::ExpFast, avx2::ExpPowFast};
 
 bool HasAvx2() noexcept {
   __builtin_cpu_init();
@@ -156,6 +156,9 @@ void PowArray(const float* base, float exponent, float* out, int count) noexcept
 }
 void LogFastArray(const float* in, float* out, int count) noexcept {
   Active().logFast(in, out, count);
+}
+void ExpFastArray(const float* in, float* out, int count) noexcept {
+  Active().expFast(in, out, count);
 }
 void ExpPowFastArray(const float* arg, float exponentA, float exponentB, float* e, float* powA,
                      float* powB, int count) noexcept {

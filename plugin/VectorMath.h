@@ -25,6 +25,7 @@ void PowArray(const float* base, float exponent, float* out, int count) noexcept
 // powB[i] = exp(exponentB * arg[i]): these stand for e[i] to those powers, within 3 ulp for the
 // limiter's gains (e[i] in (0.1, 1), exponents below 1 in size); the error grows with |arg[i]|.
 void LogFastArray(const float* in, float* out, int count) noexcept;
+void ExpFastArray(const float* in, float* out, int count) noexcept;  // the e[i] of ExpPowFastArray
 void ExpPowFastArray(const float* arg, float exponentA, float exponentB, float* e, float* powA,
                      float* powB, int count) noexcept;
 
@@ -36,6 +37,7 @@ struct Kernels {
   void (*exp)(const float* in, float* out, int count) noexcept;
   void (*pow)(const float* base, float exponent, float* out, int count) noexcept;
   void (*logFast)(const float* in, float* out, int count) noexcept;
+  void (*expFast)(const float* in, float* out, int count) noexcept;
   void (*expPowFast)(const float* arg, float exponentA, float exponentB, float* e, float* powA,
                      float* powB, int count) noexcept;
 };

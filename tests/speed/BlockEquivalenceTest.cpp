@@ -56,7 +56,7 @@ void LibraryExpPow(const float* arg, float a, float b, float* e, float* powA, fl
     powB[i] = powf(g, b);
   }
 }
-const Kernels kLibraryKernels = {LibraryLog, LibraryExp, LibraryPow, LibraryLog, LibraryExpPow};
+const Kernels kLibraryKernels = {LibraryLog, LibraryExp, LibraryPow, LibraryLog, LibraryExp, LibraryExpPow};
 
 std::int64_t Ordinal(float x) {
   std::int32_t i;

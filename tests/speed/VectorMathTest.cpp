@@ -138,11 +138,13 @@ TEST_P(VectorMathSlice, LogarithmsOfEveryPositiveFloatMatchTheLibrary) {
 TEST_P(VectorMathSlice, ExponentialsMatchTheLibrary) {
   DenormalModes modes(false);
   WorstCase exact, fast;
-  std::vector<float> outExact(kBatch), outFast(kBatch), powA(kBatch), powB(kBatch);
+  std::vector<float> outExact(kBatch), outFast(kBatch), outFastAlone(kBatch), powA(kBatch), powB(kBatch);
   const auto check = [&](const float* in, int n) {
     kernels().exp(in, outExact.data(), n);
     kernels().expPowFast(in, 0.67f, -0.33f, outFast.data(), powA.data(), powB.data(), n);
+    kernels().expFast(in, outFastAlone.data(), n);
     for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(UlpDistance(outFast[i], outFastAlone[i]), 0) << in[i];
       const float want = expf(in[i]);
       exact.Note(in[i], want, outExact[i]);
       fast.Note(in[i], want, outFast[i]);
