@@ -77,7 +77,8 @@ void SideBySide(benchmark::State& state) {
   state.counters["reference_ns"] = referenceSeconds / frames * 1e9;
   state.counters["shipped_ns"] = shippedSeconds / frames * 1e9;
   state.counters["ratio"] = shippedSeconds / referenceSeconds;
-  state.SetLabel(spanwright::vmath::ActiveIsa() == spanwright::vmath::Isa::kAvx2 ? "avx2" : "baseline");
+  const spanwright::vmath::Isa isa = spanwright::vmath::ActiveIsa();
+  state.SetLabel(isa == spanwright::vmath::Isa::kAvx512 ? "avx512" : isa == spanwright::vmath::Isa::kAvx2 ? "avx2" : "sse2");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Array logarithm, exponential and power for the block processing, compiled twice from one source
-// (VectorMathKernels.inc): for baseline x86-64 (SSE2) and for AVX2, picked once when the library
-// loads. Called on the audio thread; holds only constant tables and the dispatch choice, both fixed
+// Array logarithm, exponential and power for the block processing, compiled three times from one
+// source (VectorMathKernels.inc): for baseline x86-64 (SSE2), AVX2 and AVX-512, the widest the
+// processor has picked once when the library loads. Called on the audio thread; holds only constant tables and the dispatch choice, both fixed
 // before any instance exists.
 //
 // Method: a float widens exactly to double, so each kernel works in double with an error near
@@ -24,6 +24,10 @@ typedef double V4d __attribute__((vector_size(32)));
 typedef std::int64_t V4l __attribute__((vector_size(32)));
 typedef float V8f __attribute__((vector_size(32)));
 typedef std::int32_t V8i __attribute__((vector_size(32)));
+typedef double V8d __attribute__((vector_size(64)));
+typedef std::int64_t V8l __attribute__((vector_size(64)));
+typedef float V16f __attribute__((vector_size(64)));
+typedef std::int32_t V16i __attribute__((vector_size(64)));
 
 #define SW_INLINE static inline __attribute__((always_inline))
 
@@ -41,13 +45,24 @@ SW_INLINE V8f FloatsOf(V8i x) { return (V8f)x; }
 SW_INLINE V4f FloatsOf(V4i x) { return (V4f)x; }
 SW_INLINE V4l BitsOf(V4d x) { return (V4l)x; }
 SW_INLINE V4d DoublesOf(V4l x) { return (V4d)x; }
-SW_INLINE V4d Splat(double v) { return V4d{v, v, v, v}; }
+SW_INLINE V8l BitsOf(V8d x) { return (V8l)x; }
+SW_INLINE V8d DoublesOf(V8l x) { return (V8d)x; }
+SW_INLINE V16i BitsOf(V16f x) { return (V16i)x; }
+SW_INLINE V16f FloatsOf(V16i x) { return (V16f)x; }
 // Lane-wise mask ? a : b through bit operations, which every instruction set keeps in vectors.
 SW_INLINE V8f Select(V8i mask, V8f a, V8f b) {
   const V8i bitsB = BitsOf(b);
   return FloatsOf(bitsB ^ ((BitsOf(a) ^ bitsB) & mask));
 }
 SW_INLINE V4d Select(V4l mask, V4d a, V4d b) { return mask ? a : b; }
+SW_INLINE V8d Select(V8l mask, V8d a, V8d b) {
+  const V8l bitsB = BitsOf(b);
+  return DoublesOf(bitsB ^ ((BitsOf(a) ^ bitsB) & mask));
+}
+SW_INLINE V16f Select(V16i mask, V16f a, V16f b) {
+  const V16i bitsB = BitsOf(b);
+  return FloatsOf(bitsB ^ ((BitsOf(a) ^ bitsB) & mask));
+}
 SW_INLINE bool AnyLane(V4i mask) {
   struct Words {
     std::uint64_t w[2];
@@ -55,6 +70,17 @@ SW_INLINE bool AnyLane(V4i mask) {
   const Words words = Bitcast<Words>(mask);
   return (words.w[0] | words.w[1]) != 0;
 }
+template <typename V>
+SW_INLINE bool AnyLaneOf(V mask) {
+  struct Words {
+    std::uint64_t w[sizeof(V) / 8];
+  };
+  const Words words = Bitcast<Words>(mask);
+  std::uint64_t any = 0;
+  for (std::uint64_t w : words.w) any |= w;
+  return any != 0;
+}
+SW_INLINE bool AnyLane(V16i mask) { return AnyLaneOf(mask); }
 SW_INLINE bool AnyLane(V8i mask) {
   struct Words {
     std::uint64_t w[4];
@@ -118,31 +144,72 @@ const LogTable kLogTable;
 const ExpTable kExpTable;
 
 namespace baseline {
-#define SW_VM_AVX2 0
+#define SW_VM_ISA 0
+constexpr int kLanes = 4;
+typedef V4f FD;
+typedef V4i ID;
+typedef V4d DV;
+typedef V4l LV;
+typedef V8f FV;
+typedef V8i IV;
 #include "VectorMathKernels.inc"
-#undef SW_VM_AVX2
+#undef SW_VM_ISA
 }  // namespace baseline
 
 #pragma GCC push_options
 #pragma GCC target("avx2")
 namespace avx2 {
-#define SW_VM_AVX2 1
+#define SW_VM_ISA 1
+constexpr int kLanes = 4;
+typedef V4f FD;
+typedef V4i ID;
+typedef V4d DV;
+typedef V4l LV;
+typedef V8f FV;
+typedef V8i IV;
 #include "VectorMathKernels.inc"
-#undef SW_VM_AVX2
+#undef SW_VM_ISA
 }  // namespace avx2
+#pragma GCC pop_options
+
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512dq,avx512bw,avx512vl")
+namespace avx512 {
+#define SW_VM_ISA 2
+constexpr int kLanes = 8;
+typedef V8f FD;
+typedef V8i ID;
+typedef V8d DV;
+typedef V8l LV;
+typedef V16f FV;
+typedef V16i IV;
+#include "VectorMathKernels.inc"
+#undef SW_VM_ISA
+}  // namespace avx512
 #pragma GCC pop_options
 
 const Kernels kBaseline = {baseline::Log,     baseline::Exp,     baseline::Pow,
                            baseline::LogFast, baseline::ExpFast, baseline::ExpPowFast};
 const Kernels kAvx2 = {avx2::Log, avx2::Exp, avx2::Pow, avx2::LogFast, avx2::ExpFast, avx2::ExpPowFast};
+const Kernels kAvx512 = {avx512::Log,     avx512::Exp,     avx512::Pow,
+                         avx512::LogFast, avx512::ExpFast, avx512::ExpPowFast};
 
-bool HasAvx2() noexcept {
+bool Supports(Isa isa) noexcept {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
+  switch (isa) {
+    case Isa::kAvx512:
+      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+             __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+    case Isa::kAvx2:
+      return __builtin_cpu_supports("avx2");
+    case Isa::kBaseline:
+      break;
+  }
+  return true;
 }
 
 const Kernels& Active() noexcept {
-  static const Kernels& active = HasAvx2() ? kAvx2 : kBaseline;
+  static const Kernels& active = Supports(Isa::kAvx512) ? kAvx512 : Supports(Isa::kAvx2) ? kAvx2 : kBaseline;
   return active;
 }
 const Kernels& kLoadTimeChoice = Active();  // settles the choice before the audio thread runs
@@ -165,8 +232,12 @@ void ExpPowFastArray(const float* arg, float exponentA, float exponentB, float* 
   Active().expPowFast(arg, exponentA, exponentB, e, powA, powB, count);
 }
 
-bool IsaAvailable(Isa isa) noexcept { return isa == Isa::kBaseline || HasAvx2(); }
-const Kernels& KernelsFor(Isa isa) noexcept { return isa == Isa::kAvx2 ? kAvx2 : kBaseline; }
-Isa ActiveIsa() noexcept { return &Active() == &kAvx2 ? Isa::kAvx2 : Isa::kBaseline; }
+bool IsaAvailable(Isa isa) noexcept { return Supports(isa); }
+const Kernels& KernelsFor(Isa isa) noexcept {
+  return isa == Isa::kAvx512 ? kAvx512 : isa == Isa::kAvx2 ? kAvx2 : kBaseline;
+}
+Isa ActiveIsa() noexcept {
+  return &Active() == &kAvx512 ? Isa::kAvx512 : &Active() == &kAvx2 ? Isa::kAvx2 : Isa::kBaseline;
+}
 
 }  // namespace spanwright::vmath

@@ -7,8 +7,8 @@
 // are read from their bits, so denormals-are-zero does not change that result.
 //
 // Pure functions with no state: any thread may call them; the audio thread does, inside ProcessBlock.
-// The instruction set is chosen once when the library loads (AVX2 where the processor has it, SSE2
-// on any other x86-64); both variants give identical results.
+// The instruction set is chosen once when the library loads (AVX-512 or AVX2 where the processor
+// has them, SSE2 on any other x86-64); all variants give identical results.
 #pragma once
 
 namespace spanwright::vmath {
@@ -30,7 +30,7 @@ void ExpPowFastArray(const float* arg, float exponentA, float exponentB, float* 
                      float* powB, int count) noexcept;
 
 // The variants behind the dispatch, so that each can be checked on a processor that has both.
-enum class Isa { kBaseline, kAvx2 };
+enum class Isa { kBaseline, kAvx2, kAvx512 };
 
 struct Kernels {
   void (*log)(const float* in, float* out, int count) noexcept;

@@ -84,11 +84,14 @@ class DenormalModes {
 
 std::vector<Isa> AvailableIsas() {
   std::vector<Isa> isas{Isa::kBaseline};
-  if (spanwright::vmath::IsaAvailable(Isa::kAvx2)) isas.push_back(Isa::kAvx2);
+  for (Isa isa : {Isa::kAvx2, Isa::kAvx512})
+    if (spanwright::vmath::IsaAvailable(isa)) isas.push_back(isa);
   return isas;
 }
 
-std::string IsaName(Isa isa) { return isa == Isa::kAvx2 ? "Avx2" : "Baseline"; }
+std::string IsaName(Isa isa) {
+  return isa == Isa::kAvx512 ? "Avx512" : isa == Isa::kAvx2 ? "Avx2" : "Baseline";
+}
 
 constexpr int kSlices = 16;
 constexpr int kBatch = 4096;
@@ -313,27 +316,32 @@ TEST_P(VectorMathIsa, AnyCountInPlaceWritesOnlyItsValues) {
   }
 }
 
-// Both instruction sets produce the same bits, so results do not depend on the processor.
+// Every instruction set produces the baseline's bits, so results do not depend on the processor.
 TEST(VectorMathIsas, AgreeBitForBit) {
-  if (!spanwright::vmath::IsaAvailable(Isa::kAvx2)) GTEST_SKIP() << "no AVX2 on this processor";
   const Kernels& base = KernelsFor(Isa::kBaseline);
-  const Kernels& avx2 = KernelsFor(Isa::kAvx2);
-  std::vector<float> in(kBatch), r[2][5];
+  std::vector<float> in(kBatch), r[2][6];
   for (auto& side : r)
     for (auto& v : side) v.resize(kBatch);
-  for (std::uint64_t start = 0; start < 0x100000000u; start += 977ull * kBatch) {
-    for (int i = 0; i < kBatch; ++i) in[i] = FromBits(std::uint32_t(start + 977ull * i));
-    int k = 0;
-    for (const Kernels* kern : {&base, &avx2}) {
-      kern->log(in.data(), r[k][0].data(), kBatch);
-      kern->exp(in.data(), r[k][1].data(), kBatch);
-      kern->logFast(in.data(), r[k][2].data(), kBatch);
-      kern->expPowFast(in.data(), 0.67f, -0.33f, r[k][3].data(), r[k][4].data(), r[k][4].data(), kBatch);
-      ++k;
+  for (const Isa isa : AvailableIsas()) {
+    if (isa == Isa::kBaseline) continue;
+    const Kernels& other = KernelsFor(isa);
+    for (std::uint64_t start = 0; start < 0x100000000u; start += 977ull * kBatch) {
+      for (int i = 0; i < kBatch; ++i) in[i] = FromBits(std::uint32_t(start + 977ull * i));
+      // Odd counts leave a partial last vector in every variant.
+      const int n = kBatch - 3;
+      int k = 0;
+      for (const Kernels* kern : {&base, &other}) {
+        kern->log(in.data(), r[k][0].data(), n);
+        kern->exp(in.data(), r[k][1].data(), n);
+        kern->logFast(in.data(), r[k][2].data(), n);
+        kern->expPowFast(in.data(), 0.67f, -0.33f, r[k][3].data(), r[k][4].data(), r[k][5].data(), n);
+        ++k;
+      }
+      for (int f = 0; f < 6; ++f)
+        for (int i = 0; i < n; ++i)
+          ASSERT_EQ(UlpDistance(r[0][f][i], r[1][f][i]), 0)
+              << IsaName(isa) << " function " << f << " x=" << in[i];
     }
-    for (int f = 0; f < 5; ++f)
-      for (int i = 0; i < kBatch; ++i)
-        ASSERT_EQ(UlpDistance(r[0][f][i], r[1][f][i]), 0) << "function " << f << " x=" << in[i];
   }
 }
 
