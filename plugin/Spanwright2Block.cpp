@@ -12,6 +12,7 @@
 #include "Spanwright2Block.h"
 
 #include <cmath>
+#include <cstdint>
 
 #if defined(__x86_64__) || defined(__i386__) || defined(_M_X64)
 #include <xmmintrin.h>
@@ -68,6 +69,10 @@ struct ChunkScratch {
   alignas(32) float gain[kChunkFrames];
   alignas(32) float sidePower[kChunkFrames];  // gain^0.67
   alignas(32) float midPower[kChunkFrames];   // gain^-0.33
+  alignas(32) float bypass[kChunkFrames];     // the output stage's parameter words, frame by frame
+  alignas(32) std::int32_t limiterDisabled[kChunkFrames];
+  alignas(32) float trimGain[kChunkFrames];
+  alignas(32) float minCandidate[kChunkFrames];  // each frame's bid for the block minimum
   alignas(32) float outMid[kChunkFrames];     // |oL + oR| + floor, then its level
   alignas(32) float outSide[kChunkFrames];    // |oL - oR| + floor, then its level
   int pendingOutLevels = 0;                   // output levels of the last chunk not yet smoothed
@@ -176,6 +181,11 @@ void ProcessChunk(Spanwright2Core& core, const vmath::Kernels& math, const doubl
       slowEnvelope = slowEnvelope + (fastMin - slowEnvelope) * slowFactor;
       const float v = (fastMin < slowEnvelope) ? fastMin : slowEnvelope;
       s.gainArg[i] = v * kInvLevelScale;
+      // The output stage's words are read here, one per frame, where the envelope recursion leaves
+      // the processor idle, so that the output stage can run as one vector loop.
+      s.bypass[i] = core.mBypass;
+      s.limiterDisabled[i] = core.mLimiterDisabled ? 1 : 0;
+      s.trimGain[i] = core.mTrimGain;
     };
     OutputSmoothing smoothing{core.mOutMidLevel, core.mOutSideLevel};
     const int pending = s.pendingOutLevels;
@@ -208,38 +218,48 @@ void ProcessChunk(Spanwright2Core& core, const vmath::Kernels& math, const doubl
     math.expFast(s.gainArg, s.gain, n);
   }
 
-  // Limiter, trim, block minimum and the outputs.
+  // Limiter, trim, block minimum and the outputs, frame by frame independent. Both regimes and both
+  // states are formed and the right ones selected: the same arithmetic as the branches of the
+  // per-sample loop.
   {
-    float limiterGain = core.mLimiterGain;
-    float blockMinGain = core.mBlockMinGain;
     for (int i = 0; i < n; ++i) {
       const float gain = s.gain[i];
       const float dL = s.delayedL[i], dR = s.delayedR[i];
-      // Both regimes and both states are formed and the right ones selected, the same arithmetic
-      // as the branches of the per-sample loop without their mispredictions.
-      const bool bypassed = !(core.mBypass == 0.0f);
-      const bool limiting = !core.mLimiterDisabled && gain < 1.0f;
-      const bool upperRegime = limiting && gain > kRegimeBoundary;
-      const float sideFactor = upperRegime ? s.sidePower[i] : gain * kLowerRegimeMid;
-      const float midFactor = upperRegime ? s.midPower[i] : kLowerRegimeMid;
+      const bool bypassed = !(s.bypass[i] == 0.0f);
+      const bool limiting = (s.limiterDisabled[i] == 0) & (gain < 1.0f);
+      const bool upperRegime = limiting & (gain > kRegimeBoundary);
+      const float sidePower = s.sidePower[i], midPower = s.midPower[i], trimGain = s.trimGain[i];
+      const float sideFactor = upperRegime ? sidePower : gain * kLowerRegimeMid;
+      const float midFactor = upperRegime ? midPower : kLowerRegimeMid;
       const float mid = (dL + dR) * midFactor;
       const float side = (dL - dR) * sideFactor;
       const float limitedL = (mid + side) * 0.5f;
       const float limitedR = (mid - side) * 0.5f;
       const float gainUsed = limiting ? gain : 1.0f;
-      const float trimGain = core.mTrimGain;
       const float trimmedL = (limiting ? limitedL : dL) * trimGain;
       const float trimmedR = (limiting ? limitedR : dR) * trimGain;
       const float oL = bypassed ? dL : trimmedL;
       const float oR = bypassed ? dR : trimmedR;
-      limiterGain = bypassed ? gain : gainUsed;
-      blockMinGain = (!bypassed && blockMinGain > gainUsed) ? gainUsed : blockMinGain;
+      // The limited gain is never NaN and the block minimum never above 1, so 1 is a neutral bid.
+      s.minCandidate[i] = bypassed ? 1.0f : gainUsed;
       outL[i] = oL;
       outR[i] = oR;
       s.outMid[i] = fabsf(oL + oR) + kLevelFloor;
       s.outSide[i] = fabsf(oL - oR) + kLevelFloor;
     }
-    core.mLimiterGain = limiterGain;
+    // The last frame's gain, as the output stage left it.
+    const int last = n - 1;
+    const float lastGain = s.gain[last];
+    const bool lastLimiting = (s.limiterDisabled[last] == 0) & (lastGain < 1.0f);
+    core.mLimiterGain = !(s.bypass[last] == 0.0f) ? lastGain : (lastLimiting ? lastGain : 1.0f);
+    // The minimum of values that are never NaN does not depend on the order they are taken in.
+    float lanes[8] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+      for (int k = 0; k < 8; ++k) lanes[k] = (s.minCandidate[i + k] < lanes[k]) ? s.minCandidate[i + k] : lanes[k];
+    float blockMinGain = core.mBlockMinGain;
+    for (; i < n; ++i) blockMinGain = (s.minCandidate[i] < blockMinGain) ? s.minCandidate[i] : blockMinGain;
+    for (int k = 0; k < 8; ++k) blockMinGain = (lanes[k] < blockMinGain) ? lanes[k] : blockMinGain;
     core.mBlockMinGain = blockMinGain;
   }
 
