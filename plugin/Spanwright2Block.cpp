@@ -271,8 +271,11 @@ void ProcessChunk(Spanwright2Core& core, const vmath::Kernels& math, const doubl
 
 }  // namespace
 
-void ProcessBlockWith(Spanwright2Core& core, const vmath::Kernels& math, double** inputs, double** outputs,
-                      int nFrames) {
+// Compiled for AVX2 as well as for any x86-64, the variant chosen when the library loads.
+__attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwright2Core& core,
+                                                                           const vmath::Kernels& math,
+                                                                           double** inputs, double** outputs,
+                                                                           int nFrames) {
   ScopedDenormalModes denormalModes;
   core.mBlockMinGain = 1.0f;
 
