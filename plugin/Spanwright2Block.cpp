@@ -2,15 +2,18 @@
 // Shared<> parameter words of Spanwright2Core at every sample that uses them, as the per-sample
 // description does, and owns the carried state between resets.
 //
-// Each chunk goes through the steps of the per-sample loop in passes: the parts that carry state
-// from sample to sample (low-pass filters and delay line; level history, running means and the two
-// envelopes; output stage; output-level smoothing) run as short sequential loops, and the parts
-// that do not (the four logarithms, the limiter gain and its two powers) run over the whole chunk
-// in vector kernels between them. Every pass keeps the per-sample order of operations, so the
+// Each chunk goes through the steps of the per-sample loop in passes. The parts that carry state
+// from sample to sample run as sequential loops: the front end (bass-mono low-pass filters, width
+// matrix, delay line), the envelopes (level history, running means, the two envelopes) and the
+// output-level smoothing. The parts that do not (the four logarithms, the limiter gain and its two
+// powers, the output stage) run over the whole chunk in vector loops between them. The front end runs
+// a chunk ahead, and one loop runs the envelopes of chunk k beside the output smoothing of chunk
+// k - 1, so that their recursions overlap instead of following each other. Every step keeps the per-sample order of operations on its own state, so the
 // results equal the per-sample loop's wherever the kernels return the C library's values.
 // Built with -ffp-contract=off: every product and sum is rounded to float as written.
 #include "Spanwright2Block.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -59,13 +62,18 @@ class ScopedDenormalModes {
   static constexpr unsigned kDenormalsAreZero = 0x40;
 };
 
-// Per-chunk working values, one entry per frame; on the audio thread's stack.
-struct ChunkScratch {
+// The front end's results for one chunk; two of them, as the front end runs a chunk ahead.
+struct FrontEnd {
   alignas(32) float delayedL[kChunkFrames];
   alignas(32) float delayedR[kChunkFrames];
   alignas(32) float midLevel[kChunkFrames];   // |yL + yR| + floor, then its level
   alignas(32) float sideLevel[kChunkFrames];  // |yL - yR| + floor, then its level
-  alignas(32) float gainArg[kChunkFrames];    // limiter level v, scaled for the exponential
+};
+
+// Per-chunk working values, one entry per frame; on the audio thread's stack.
+struct BlockScratch {
+  FrontEnd front[2];
+  alignas(32) float gainArg[kChunkFrames];  // limiter level v, scaled for the exponential
   alignas(32) float gain[kChunkFrames];
   alignas(32) float sidePower[kChunkFrames];  // gain^0.67
   alignas(32) float midPower[kChunkFrames];   // gain^-0.33
@@ -73,143 +81,19 @@ struct ChunkScratch {
   alignas(32) std::int32_t limiterDisabled[kChunkFrames];
   alignas(32) float trimGain[kChunkFrames];
   alignas(32) float minCandidate[kChunkFrames];  // each frame's bid for the block minimum
-  alignas(32) float outMid[kChunkFrames];     // |oL + oR| + floor, then its level
-  alignas(32) float outSide[kChunkFrames];    // |oL - oR| + floor, then its level
-  int pendingOutLevels = 0;                   // output levels of the last chunk not yet smoothed
+  alignas(32) float outMid[kChunkFrames];        // |oL + oR| + floor, then its level
+  alignas(32) float outSide[kChunkFrames];       // |oL - oR| + floor, then its level
 };
 
-// The output-level smoothing of the previous chunk's frames runs inside the next chunk's envelope
-// loop, so that its recursion overlaps the envelopes' instead of following it.
-struct OutputSmoothing {
-  float mid, side;
-  void Step(const Spanwright2Core& core, const ChunkScratch& s, int i) {
-    const float fastCoeff = core.mFastCoeff;
-    mid = mid + (s.outMid[i] - mid) * fastCoeff;
-    side = side + (s.outSide[i] - side) * fastCoeff;
-  }
-};
-
-void FlushOutputSmoothing(Spanwright2Core& core, ChunkScratch& s) {
-  OutputSmoothing smoothing{core.mOutMidLevel, core.mOutSideLevel};
-  for (int i = 0; i < s.pendingOutLevels; ++i) smoothing.Step(core, s, i);
-  core.mOutMidLevel = smoothing.mid;
-  core.mOutSideLevel = smoothing.side;
-  s.pendingOutLevels = 0;
-}
-
-void ToLevels(const vmath::Kernels& math, bool fast, float* values, int n) {
-  (fast ? math.logFast : math.log)(values, values, n);
+void ToLevels(void (*log)(const float*, float*, int) noexcept, float* values, int n) {
+  log(values, values, n);
   for (int i = 0; i < n; ++i) values[i] = kLevelScale * values[i];
 }
 
-void ProcessChunk(Spanwright2Core& core, const vmath::Kernels& math, const double* inL, const double* inR,
-                  double* outL, double* outR, int n, ChunkScratch& s) {
-  // Bass mono, width matrix and look-ahead delay; the undelayed pair's amplitudes for the analysis.
-  // Every input of the chunk is read here, before any of its outputs is written.
-  {
-    float lowpassL = core.mLowpassStateL, lowpassR = core.mLowpassStateR;
-    int delayPos = core.mDelayPos;
-    const int latency = core.mLatencySamples;
-    for (int i = 0; i < n; ++i) {
-      float xL = static_cast<float>(inL[i]);
-      float xR = static_cast<float>(inR[i]);
-      float yL, yR;
-      if (core.mBypass == 0.0f) {
-        if (fabsf(xL) < kSilence && fabsf(xR) < kSilence) {
-          lowpassL = 0.0f;
-          lowpassR = 0.0f;
-        } else {
-          const float a = core.mLowpassA, b = core.mLowpassB;
-          lowpassL = a * xL + b * lowpassL;
-          lowpassR = a * xR + b * lowpassR;
-          if (!core.mBassMonoDisabled) {
-            xL = xL - (lowpassL - lowpassR) * 0.5f;
-            xR = xR + (lowpassL - lowpassR) * 0.5f;
-          }
-        }
-        const float m = (xL + xR) * core.mMidGain;
-        const float sd = (xL - xR) * core.mSideGain;
-        yL = (m + sd) * 0.5f;
-        yR = (m - sd) * 0.5f;
-      } else {
-        yL = xL;
-        yR = xR;
-      }
-      // Read before write, so the delay is exactly the reported latency.
-      const Spanwright2Core::Frame delayed = core.mDelayLine[delayPos];
-      core.mDelayLine[delayPos] = {yL, yR};
-      if (++delayPos >= latency) delayPos = 0;
-      s.delayedL[i] = delayed.first;
-      s.delayedR[i] = delayed.second;
-      s.midLevel[i] = fabsf(yL + yR) + kLevelFloor;
-      s.sideLevel[i] = fabsf(yL - yR) + kLevelFloor;
-    }
-    core.mLowpassStateL = lowpassL;
-    core.mLowpassStateR = lowpassR;
-    core.mDelayPos = delayPos;
-  }
-
-  // The analysis levels feed running sums that are never recomputed, so they use the kernel that
-  // rounds as the C library does.
-  ToLevels(math, false, s.midLevel, n);
-  ToLevels(math, false, s.sideLevel, n);
-
-  // Level history, running means and the two envelopes, beside the previous chunk's output-level
-  // smoothing.
-  {
-    float midMean = core.mMidMean, sideMean = core.mSideMean;
-    float fastEnvelope = core.mFastEnvelope, slowEnvelope = core.mSlowEnvelope;
-    int historyPos = core.mHistoryPos;
-    const int historyLength = core.mHistoryLength;
-    const float historyScale = core.mHistoryScale;
-    auto envelopeStep = [&](int i) __attribute__((always_inline)) {
-      const float midLevel = s.midLevel[i], sideLevel = s.sideLevel[i];
-      const Spanwright2Core::Frame leaving = core.mLevelHistory[historyPos];
-      core.mLevelHistory[historyPos] = {midLevel, sideLevel};
-      if (++historyPos >= historyLength) historyPos = 0;
-      sideMean = sideMean + (sideLevel - leaving.second) * historyScale;
-      midMean = midMean + (midLevel - leaving.first) * historyScale;
-
-      const float levelTarget = (midMean < sideMean) ? midMean - sideMean : 0.0f;
-      // Each factor is chosen first and the one update runs after: the same arithmetic as either
-      // branch, without a branch that noise would make unpredictable.
-      const float fastCoeff = core.mFastCoeff, attackCoeff = core.mAttackCoeff, releaseCoeff = core.mReleaseCoeff;
-      const float fastFactor = (fastEnvelope >= levelTarget) ? 0.5f : fastCoeff;
-      fastEnvelope = fastEnvelope + (levelTarget - fastEnvelope) * fastFactor;
-      const float fastMin = (levelTarget < fastEnvelope) ? levelTarget : fastEnvelope;
-      const float slowFactor = (slowEnvelope >= fastMin) ? attackCoeff : releaseCoeff;
-      slowEnvelope = slowEnvelope + (fastMin - slowEnvelope) * slowFactor;
-      const float v = (fastMin < slowEnvelope) ? fastMin : slowEnvelope;
-      s.gainArg[i] = v * kInvLevelScale;
-      // The output stage's words are read here, one per frame, where the envelope recursion leaves
-      // the processor idle, so that the output stage can run as one vector loop.
-      s.bypass[i] = core.mBypass;
-      s.limiterDisabled[i] = core.mLimiterDisabled ? 1 : 0;
-      s.trimGain[i] = core.mTrimGain;
-    };
-    OutputSmoothing smoothing{core.mOutMidLevel, core.mOutSideLevel};
-    const int pending = s.pendingOutLevels;
-    const int both = n < pending ? n : pending;
-    int i = 0;
-    for (; i < both; ++i) {
-      envelopeStep(i);
-      smoothing.Step(core, s, i);
-    }
-    for (int j = i; j < n; ++j) envelopeStep(j);
-    for (int j = i; j < pending; ++j) smoothing.Step(core, s, j);
-    s.pendingOutLevels = 0;
-    core.mOutMidLevel = smoothing.mid;
-    core.mOutSideLevel = smoothing.side;
-    core.mMidMean = midMean;
-    core.mSideMean = sideMean;
-    core.mFastEnvelope = fastEnvelope;
-    core.mSlowEnvelope = slowEnvelope;
-    core.mHistoryPos = historyPos;
-  }
-
-  // The limiter gain of every frame, with both of its powers where a frame may be in the upper
-  // regime (0.1 < gain < 1, that is ln 0.1 < argument < 0, taken with a margin); without one, the
-  // output stage reads no power, and only the gains are computed.
+// The limiter gain of every frame, with both of its powers where a frame may be in the upper regime
+// (0.1 < gain < 1, that is ln 0.1 < argument < 0, taken with a margin); without one, the output stage
+// reads no power, and only the gains are computed.
+void LimiterGains(const vmath::Kernels& math, BlockScratch& s, int n) {
   bool anyUpperRegime = false;
   for (int i = 0; i < n; ++i) anyUpperRegime |= (s.gainArg[i] < 0.0f) & (s.gainArg[i] > kUpperRegimeArgFloor);
   if (anyUpperRegime) {
@@ -217,56 +101,51 @@ void ProcessChunk(Spanwright2Core& core, const vmath::Kernels& math, const doubl
   } else {
     math.expFast(s.gainArg, s.gain, n);
   }
+}
 
-  // Limiter, trim, block minimum and the outputs, frame by frame independent. Both regimes and both
-  // states are formed and the right ones selected: the same arithmetic as the branches of the
-  // per-sample loop.
-  {
-    for (int i = 0; i < n; ++i) {
-      const float gain = s.gain[i];
-      const float dL = s.delayedL[i], dR = s.delayedR[i];
-      const bool bypassed = !(s.bypass[i] == 0.0f);
-      const bool limiting = (s.limiterDisabled[i] == 0) & (gain < 1.0f);
-      const bool upperRegime = limiting & (gain > kRegimeBoundary);
-      const float sidePower = s.sidePower[i], midPower = s.midPower[i], trimGain = s.trimGain[i];
-      const float sideFactor = upperRegime ? sidePower : gain * kLowerRegimeMid;
-      const float midFactor = upperRegime ? midPower : kLowerRegimeMid;
-      const float mid = (dL + dR) * midFactor;
-      const float side = (dL - dR) * sideFactor;
-      const float limitedL = (mid + side) * 0.5f;
-      const float limitedR = (mid - side) * 0.5f;
-      const float gainUsed = limiting ? gain : 1.0f;
-      const float trimmedL = (limiting ? limitedL : dL) * trimGain;
-      const float trimmedR = (limiting ? limitedR : dR) * trimGain;
-      const float oL = bypassed ? dL : trimmedL;
-      const float oR = bypassed ? dR : trimmedR;
-      // The limited gain is never NaN and the block minimum never above 1, so 1 is a neutral bid.
-      s.minCandidate[i] = bypassed ? 1.0f : gainUsed;
-      outL[i] = oL;
-      outR[i] = oR;
-      s.outMid[i] = fabsf(oL + oR) + kLevelFloor;
-      s.outSide[i] = fabsf(oL - oR) + kLevelFloor;
-    }
-    // The last frame's gain, as the output stage left it.
-    const int last = n - 1;
-    const float lastGain = s.gain[last];
-    const bool lastLimiting = (s.limiterDisabled[last] == 0) & (lastGain < 1.0f);
-    core.mLimiterGain = !(s.bypass[last] == 0.0f) ? lastGain : (lastLimiting ? lastGain : 1.0f);
-    // The minimum of values that are never NaN does not depend on the order they are taken in.
-    float lanes[8] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-    int i = 0;
-    for (; i + 8 <= n; i += 8)
-      for (int k = 0; k < 8; ++k) lanes[k] = (s.minCandidate[i + k] < lanes[k]) ? s.minCandidate[i + k] : lanes[k];
-    float blockMinGain = core.mBlockMinGain;
-    for (; i < n; ++i) blockMinGain = (s.minCandidate[i] < blockMinGain) ? s.minCandidate[i] : blockMinGain;
-    for (int k = 0; k < 8; ++k) blockMinGain = (lanes[k] < blockMinGain) ? lanes[k] : blockMinGain;
-    core.mBlockMinGain = blockMinGain;
+// Limiter, trim, block minimum and the outputs, frame by frame independent. Both regimes and both
+// states are formed and the right ones selected: the same arithmetic as the branches of the
+// per-sample loop.
+void OutputStage(Spanwright2Core& core, const FrontEnd& f, BlockScratch& s, double* outL, double* outR, int n) {
+  for (int i = 0; i < n; ++i) {
+    const float gain = s.gain[i];
+    const float dL = f.delayedL[i], dR = f.delayedR[i];
+    const bool bypassed = !(s.bypass[i] == 0.0f);
+    const bool limiting = (s.limiterDisabled[i] == 0) & (gain < 1.0f);
+    const bool upperRegime = limiting & (gain > kRegimeBoundary);
+    const float sidePower = s.sidePower[i], midPower = s.midPower[i], trimGain = s.trimGain[i];
+    const float sideFactor = upperRegime ? sidePower : gain * kLowerRegimeMid;
+    const float midFactor = upperRegime ? midPower : kLowerRegimeMid;
+    const float mid = (dL + dR) * midFactor;
+    const float side = (dL - dR) * sideFactor;
+    const float limitedL = (mid + side) * 0.5f;
+    const float limitedR = (mid - side) * 0.5f;
+    const float gainUsed = limiting ? gain : 1.0f;
+    const float trimmedL = (limiting ? limitedL : dL) * trimGain;
+    const float trimmedR = (limiting ? limitedR : dR) * trimGain;
+    const float oL = bypassed ? dL : trimmedL;
+    const float oR = bypassed ? dR : trimmedR;
+    // The limited gain is never NaN and the block minimum never above 1, so 1 is a neutral bid.
+    s.minCandidate[i] = bypassed ? 1.0f : gainUsed;
+    outL[i] = oL;
+    outR[i] = oR;
+    s.outMid[i] = fabsf(oL + oR) + kLevelFloor;
+    s.outSide[i] = fabsf(oL - oR) + kLevelFloor;
   }
-
-  // The output levels only drive a leaky smoothing for the meter, where an ulp cannot build up.
-  ToLevels(math, true, s.outMid, n);
-  ToLevels(math, true, s.outSide, n);
-  s.pendingOutLevels = n;  // smoothed by the next chunk, or at the end of the block
+  // The last frame's gain, as the output stage left it.
+  const int last = n - 1;
+  const float lastGain = s.gain[last];
+  const bool lastLimiting = (s.limiterDisabled[last] == 0) & (lastGain < 1.0f);
+  core.mLimiterGain = !(s.bypass[last] == 0.0f) ? lastGain : (lastLimiting ? lastGain : 1.0f);
+  // The minimum of values that are never NaN does not depend on the order they are taken in.
+  float lanes[8] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+  int i = 0;
+  for (; i + 8 <= n; i += 8)
+    for (int k = 0; k < 8; ++k) lanes[k] = (s.minCandidate[i + k] < lanes[k]) ? s.minCandidate[i + k] : lanes[k];
+  float blockMinGain = core.mBlockMinGain;
+  for (; i < n; ++i) blockMinGain = (s.minCandidate[i] < blockMinGain) ? s.minCandidate[i] : blockMinGain;
+  for (int k = 0; k < 8; ++k) blockMinGain = (lanes[k] < blockMinGain) ? lanes[k] : blockMinGain;
+  core.mBlockMinGain = blockMinGain;
 }
 
 }  // namespace
@@ -279,18 +158,162 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
   ScopedDenormalModes denormalModes;
   core.mBlockMinGain = 1.0f;
 
-  ChunkScratch scratch;
+  BlockScratch s;
   // A chunk without upper-regime frames leaves the powers uncomputed; they still hold defined values.
-  for (int i = 0; i < kChunkFrames; ++i) scratch.sidePower[i] = scratch.midPower[i] = 1.0f;
-  for (int start = 0; start < nFrames; start += kChunkFrames) {
-    const int n = nFrames - start < kChunkFrames ? nFrames - start : kChunkFrames;
-    ProcessChunk(core, math, inputs[0] + start, inputs[1] + start, outputs[0] + start, outputs[1] + start, n,
-                 scratch);
-  }
-  FlushOutputSmoothing(core, scratch);
+  for (int i = 0; i < kChunkFrames; ++i) s.sidePower[i] = s.midPower[i] = 1.0f;
 
-  const float midAmp = expf(core.mOutMidLevel * kInvLevelScale);
-  const float sideAmp = expf(core.mOutSideLevel * kInvLevelScale);
+  // The carried state, held in locals for the block.
+  float lowpassL = core.mLowpassStateL, lowpassR = core.mLowpassStateR;
+  int delayPos = core.mDelayPos;
+  const int latency = core.mLatencySamples;
+  float midMean = core.mMidMean, sideMean = core.mSideMean;
+  float fastEnvelope = core.mFastEnvelope, slowEnvelope = core.mSlowEnvelope;
+  int historyPos = core.mHistoryPos;
+  const int historyLength = core.mHistoryLength;
+  const float historyScale = core.mHistoryScale;
+  float outMidLevel = core.mOutMidLevel, outSideLevel = core.mOutSideLevel;
+
+  // Bass mono, width matrix and look-ahead delay of frame `first` + i; the undelayed pair's
+  // amplitudes for the analysis. A chunk's inputs are all read before any of its outputs is written.
+  auto frontEndStep = [&](int first, FrontEnd& f, int i) __attribute__((always_inline)) {
+    float xL = static_cast<float>(inputs[0][first + i]);
+    float xR = static_cast<float>(inputs[1][first + i]);
+    float yL, yR;
+    if (core.mBypass == 0.0f) {
+      if (fabsf(xL) < kSilence && fabsf(xR) < kSilence) {
+        lowpassL = 0.0f;
+        lowpassR = 0.0f;
+      } else {
+        const float a = core.mLowpassA, b = core.mLowpassB;
+        lowpassL = a * xL + b * lowpassL;
+        lowpassR = a * xR + b * lowpassR;
+        if (!core.mBassMonoDisabled) {
+          xL = xL - (lowpassL - lowpassR) * 0.5f;
+          xR = xR + (lowpassL - lowpassR) * 0.5f;
+        }
+      }
+      const float m = (xL + xR) * core.mMidGain;
+      const float sd = (xL - xR) * core.mSideGain;
+      yL = (m + sd) * 0.5f;
+      yR = (m - sd) * 0.5f;
+    } else {
+      yL = xL;
+      yR = xR;
+    }
+    // Read before write, so the delay is exactly the reported latency.
+    const Spanwright2Core::Frame delayed = core.mDelayLine[delayPos];
+    core.mDelayLine[delayPos] = {yL, yR};
+    if (++delayPos >= latency) delayPos = 0;
+    f.delayedL[i] = delayed.first;
+    f.delayedR[i] = delayed.second;
+    f.midLevel[i] = fabsf(yL + yR) + kLevelFloor;
+    f.sideLevel[i] = fabsf(yL - yR) + kLevelFloor;
+  };
+
+  // Level history, running means and the two envelopes of one frame.
+  auto envelopeStep = [&](const FrontEnd& f, int i) __attribute__((always_inline)) {
+    const float midLevel = f.midLevel[i], sideLevel = f.sideLevel[i];
+    const Spanwright2Core::Frame leaving = core.mLevelHistory[historyPos];
+    core.mLevelHistory[historyPos] = {midLevel, sideLevel};
+    if (++historyPos >= historyLength) historyPos = 0;
+    sideMean = sideMean + (sideLevel - leaving.second) * historyScale;
+    midMean = midMean + (midLevel - leaving.first) * historyScale;
+
+    const float levelTarget = (midMean < sideMean) ? midMean - sideMean : 0.0f;
+    const float fastCoeff = core.mFastCoeff, attackCoeff = core.mAttackCoeff, releaseCoeff = core.mReleaseCoeff;
+    const float fastStep = levelTarget - fastEnvelope;
+    if (__builtin_expect(fastCoeff <= 0.5f && attackCoeff >= releaseCoeff, 1)) {
+      // Each envelope moves by the larger factor towards a lower target and by the smaller towards a
+      // higher one, so of the two candidate updates it takes the lower: the same value as the
+      // per-sample loop's comparison picks, without a comparison on the recursion. (The factors keep
+      // this order for every rate down to 44.1 Hz, and the attack never falls below the release.)
+      const float fastFallen = fastEnvelope + fastStep * 0.5f;
+      const float fastRisen = fastEnvelope + fastStep * fastCoeff;
+      fastEnvelope = (fastFallen < fastRisen) ? fastFallen : fastRisen;
+      const float fastMin = (levelTarget < fastEnvelope) ? levelTarget : fastEnvelope;
+      const float slowStep = fastMin - slowEnvelope;
+      const float slowAttacked = slowEnvelope + slowStep * attackCoeff;
+      const float slowReleased = slowEnvelope + slowStep * releaseCoeff;
+      slowEnvelope = (slowAttacked < slowReleased) ? slowAttacked : slowReleased;
+    } else {
+      fastEnvelope = fastEnvelope + fastStep * ((fastEnvelope >= levelTarget) ? 0.5f : fastCoeff);
+      const float fastMin = (levelTarget < fastEnvelope) ? levelTarget : fastEnvelope;
+      slowEnvelope = slowEnvelope + (fastMin - slowEnvelope) * ((slowEnvelope >= fastMin) ? attackCoeff : releaseCoeff);
+    }
+    const float fastMin = (levelTarget < fastEnvelope) ? levelTarget : fastEnvelope;
+    const float v = (fastMin < slowEnvelope) ? fastMin : slowEnvelope;
+    s.gainArg[i] = v * kInvLevelScale;
+    // The output stage's words are read here, one per frame, where the envelope recursion leaves
+    // the processor idle, so that the output stage can run as one vector loop.
+    s.bypass[i] = core.mBypass;
+    s.limiterDisabled[i] = core.mLimiterDisabled ? 1 : 0;
+    s.trimGain[i] = core.mTrimGain;
+  };
+
+  // Output-level smoothing of one frame of the previous chunk.
+  auto smoothingStep = [&](int i) __attribute__((always_inline)) {
+    const float fastCoeff = core.mFastCoeff;
+    outMidLevel = outMidLevel + (s.outMid[i] - outMidLevel) * fastCoeff;
+    outSideLevel = outSideLevel + (s.outSide[i] - outSideLevel) * fastCoeff;
+  };
+
+  const int chunks = (nFrames + kChunkFrames - 1) / kChunkFrames;
+  auto chunkFrames = [&](int k) { return k < chunks ? std::min(kChunkFrames, nFrames - k * kChunkFrames) : 0; };
+
+  // The front end runs one chunk ahead.
+  if (chunks > 0) {
+    const int n = chunkFrames(0);
+    for (int i = 0; i < n; ++i) frontEndStep(0, s.front[0], i);
+    ToLevels(math.log, s.front[0].midLevel, n);
+    ToLevels(math.log, s.front[0].sideLevel, n);
+  }
+  int pending = 0;  // output levels of the previous chunk not yet smoothed
+  for (int k = 0; k < chunks; ++k) {
+    const int first = k * kChunkFrames;
+    const int n = chunkFrames(k);
+    const int nextFrames = chunkFrames(k + 1);
+    FrontEnd& current = s.front[k & 1];
+    FrontEnd& next = s.front[(k + 1) & 1];
+
+    // The envelopes beside the previous chunk's output smoothing: two short recursions that overlap.
+    const int together = std::min(n, pending);
+    int i = 0;
+    for (; i < together; ++i) {
+      envelopeStep(current, i);
+      smoothingStep(i);
+    }
+    for (int j = i; j < n; ++j) envelopeStep(current, j);
+    for (int j = i; j < pending; ++j) smoothingStep(j);
+    for (int j = 0; j < nextFrames; ++j) frontEndStep(first + kChunkFrames, next, j);
+
+    // The analysis levels feed running sums that are never recomputed, so they use the kernel that
+    // rounds as the C library does; the output levels only drive a leaky smoothing for the meter,
+    // where an ulp cannot build up.
+    if (nextFrames > 0) {
+      ToLevels(math.log, next.midLevel, nextFrames);
+      ToLevels(math.log, next.sideLevel, nextFrames);
+    }
+    LimiterGains(math, s, n);
+    OutputStage(core, current, s, outputs[0] + first, outputs[1] + first, n);
+    ToLevels(math.logFast, s.outMid, n);
+    ToLevels(math.logFast, s.outSide, n);
+    pending = n;
+  }
+  for (int i = 0; i < pending; ++i) smoothingStep(i);
+
+  core.mLowpassStateL = lowpassL;
+  core.mLowpassStateR = lowpassR;
+  core.mDelayPos = delayPos;
+  core.mMidMean = midMean;
+  core.mSideMean = sideMean;
+  core.mFastEnvelope = fastEnvelope;
+  core.mSlowEnvelope = slowEnvelope;
+  core.mHistoryPos = historyPos;
+  core.mOutMidLevel = outMidLevel;
+  core.mOutSideLevel = outSideLevel;
+
+  const float midAmp = expf(outMidLevel * kInvLevelScale);
+  const float sideAmp = expf(outSideLevel * kInvLevelScale);
   core.mCorrelation = (midAmp >= sideAmp) ? 1.0f - sideAmp / midAmp : midAmp / sideAmp - 1.0f;
   core.mCorrelationMeter = (core.mCorrelation + 1.0f) * 0.5f;
   core.mMetersFresh = true;
