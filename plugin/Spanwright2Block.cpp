@@ -1,4 +1,4 @@
-// The audio processing of one block, in chunks of up to 64 frames. Runs on the audio thread; reads the
+// The audio processing of one block, in chunks of up to 128 frames. Runs on the audio thread; reads the
 // Shared<> parameter words of Spanwright2Core at every sample that uses them, as the per-sample
 // description does, and owns the carried state between resets.
 //
@@ -36,7 +36,7 @@ constexpr float kMidExponent = -0.33f;
 constexpr float kLowerRegimeMid = 2.1379621f;  // 0.1^-0.33: where the upper regime's mid factor ends
 constexpr float kUpperRegimeArgFloor = -2.31f;  // below ln 0.1 = -2.3026, so every upper-regime gain is above it
 
-constexpr int kChunkFrames = 64;
+constexpr int kChunkFrames = 128;
 
 // Flush-to-zero then denormals-are-zero on entry; cleared in the same order on exit (not restored: the block
 // leaves both clear whatever the host had).
