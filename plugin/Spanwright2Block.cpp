@@ -3,10 +3,10 @@
 // description does, and owns the carried state between resets.
 //
 // Each chunk goes through the steps of the per-sample loop in passes. The parts that carry state
-// from sample to sample run as sequential loops: the bass-mono low-pass filters, the envelopes (level
-// history, running means, the two envelopes) and the output-level smoothing. The parts that do not
-// (input conversion, width matrix, delay-line copy, the four logarithms, the limiter gain and its
-// two powers, the output stage) run over the whole chunk in vector loops between them. The front end runs
+// from sample to sample run as sequential loops: the bass-mono low-pass filters, the envelopes
+// (running means and the two envelopes) and the output-level smoothing. The parts that do not (input
+// conversion, width matrix, delay line and level history, the four logarithms, the limiter gain and
+// its two powers, the output stage) run over the whole chunk in vector loops between them. The front end runs
 // a chunk ahead, and one loop runs the envelopes of chunk k beside the output smoothing of chunk
 // k - 1, so that their recursions overlap instead of following each other. Every step keeps the per-sample order of operations on its own state, so the
 // results equal the per-sample loop's wherever the kernels return the C library's values.
@@ -166,6 +166,8 @@ void RunFrontEnd(Spanwright2Core& core, const double* inL, const double* inR, in
 struct BlockScratch {
   FrontEnd front[2];
   FrontEndWork frontWork;
+  alignas(32) float midIncrement[kChunkFrames];   // (level entering - level leaving) x window weight
+  alignas(32) float sideIncrement[kChunkFrames];
   alignas(32) float gainArg[kChunkFrames];  // limiter level v, scaled for the exponential
   alignas(32) float gain[kChunkFrames];
   alignas(32) float sidePower[kChunkFrames];  // gain^0.67
@@ -265,14 +267,10 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
   const float historyScale = core.mHistoryScale;
   float outMidLevel = core.mOutMidLevel, outSideLevel = core.mOutSideLevel;
 
-  // Level history, running means and the two envelopes of one frame.
-  auto envelopeStep = [&](const FrontEnd& f, int i) __attribute__((always_inline)) {
-    const float midLevel = f.midLevel[i], sideLevel = f.sideLevel[i];
-    const Spanwright2Core::Frame leaving = core.mLevelHistory[historyPos];
-    core.mLevelHistory[historyPos] = {midLevel, sideLevel};
-    if (++historyPos >= historyLength) historyPos = 0;
-    sideMean = sideMean + (sideLevel - leaving.second) * historyScale;
-    midMean = midMean + (midLevel - leaving.first) * historyScale;
+  // Running means and the two envelopes of one frame.
+  auto envelopeStep = [&](int i) __attribute__((always_inline)) {
+    sideMean = sideMean + s.sideIncrement[i];
+    midMean = midMean + s.midIncrement[i];
 
     const float levelTarget = (midMean < sideMean) ? midMean - sideMean : 0.0f;
     const float fastCoeff = core.mFastCoeff, attackCoeff = core.mAttackCoeff, releaseCoeff = core.mReleaseCoeff;
@@ -330,14 +328,32 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
     FrontEnd& current = s.front[k & 1];
     FrontEnd& next = s.front[(k + 1) & 1];
 
+    // The level history. The levels that leave the window were written a whole window earlier (the
+    // window is longer than a chunk), so the chunk's reads and writes form at most two runs, each
+    // entry read before it is written, and the means' increments are frame-independent.
+    for (int i = 0; i < n;) {
+      const int run = std::min(n - i, historyLength - historyPos);
+      Spanwright2Core::Frame* history = core.mLevelHistory + historyPos;
+      for (int j = 0; j < run; ++j) {
+        const float midLevel = current.midLevel[i + j], sideLevel = current.sideLevel[i + j];
+        const Spanwright2Core::Frame leaving = history[j];
+        s.midIncrement[i + j] = (midLevel - leaving.first) * historyScale;
+        s.sideIncrement[i + j] = (sideLevel - leaving.second) * historyScale;
+        history[j] = {midLevel, sideLevel};
+      }
+      i += run;
+      historyPos += run;
+      if (historyPos >= historyLength) historyPos = 0;
+    }
+
     // The envelopes beside the previous chunk's output smoothing: two short recursions that overlap.
     const int together = std::min(n, pending);
     int i = 0;
     for (; i < together; ++i) {
-      envelopeStep(current, i);
+      envelopeStep(i);
       smoothingStep(i);
     }
-    for (int j = i; j < n; ++j) envelopeStep(current, j);
+    for (int j = i; j < n; ++j) envelopeStep(j);
     for (int j = i; j < pending; ++j) smoothingStep(j);
     if (nextFrames > 0) {
       const int nextFirst = first + kChunkFrames;
