@@ -4,7 +4,7 @@
 set -euo pipefail
 build_pkgs=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
             libpixman-1-dev libx11-dev)
-test_pkgs=("${build_pkgs[@]}" ardour)
+test_pkgs=("${build_pkgs[@]}" ardour fonts-dejavu-core xvfb)
 case "${1:-build}" in
   build) pkgs=("${build_pkgs[@]}") ;;
   test)  pkgs=("${test_pkgs[@]}") ;;

@@ -1,10 +1,14 @@
 // Lookups in the module's resource table. Read-only data: any thread.
 #include "AAX_Resources.h"
 
+#include <dlfcn.h>
+
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 #include "AAX_Library.h"
+#include "IPlugPaths.h"
 
 namespace AAX {
 
@@ -18,6 +22,26 @@ bool EqualNoCase(const char* a, size_t aLength, const char* b) {
 }
 
 bool IsThisModule(void* module) { return module && module == ModuleHandle(); }
+
+// The editor's resource lookup (iplug::LocateResource) finds the table under the module handle that the
+// graphics contexts are given: the same base address that ModuleHandle() reports.
+void* OwnModuleBase() {
+  Dl_info info;
+  return dladdr(reinterpret_cast<void*>(&OwnModuleBase), &info) ? info.dli_fbase : nullptr;
+}
+
+__attribute__((constructor)) void RegisterTableWithFramework() {
+  void* module = OwnModuleBase();
+  if (!module) return;
+  std::vector<iplug::EmbeddedResource> table;
+  for (int i = 0; i < kNumModuleResources; ++i) {
+    const ResourceEntry& e = kModuleResources[i];
+    table.push_back({e.type, e.name, e.data, e.size});
+  }
+  iplug::RegisterEmbeddedResources(module, table.data(), static_cast<int>(table.size()));
+}
+
+__attribute__((destructor)) void UnregisterTableWithFramework() { iplug::UnregisterEmbeddedResources(OwnModuleBase()); }
 
 }  // namespace
 

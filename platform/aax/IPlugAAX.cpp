@@ -197,13 +197,11 @@ AAX_Result IPlugAAX::SetChunk(AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk
 }
 
 AAX_Result IPlugAAX::TimerWakeup() {
-  // Each queued host change goes to the editor's controls, then to the editor side of the plug-in, as when
-  // the editor opens.
-  for (int i = 0; i < NParams(); ++i) {
-    if (!mParamToUIPending[i].exchange(false, std::memory_order_acquire)) continue;
-    SendParameterValueFromDelegate(i, GetParam(i)->Value(), false);
-    OnParamChangeUI(i, kDelegate);
-  }
+  // Each queued host change goes to the editor's controls and then, inside the same call, to the editor side
+  // of the plug-in (OnParamChangeUI, source kDelegate), as when the editor opens.
+  for (int i = 0; i < NParams(); ++i)
+    if (mParamToUIPending[i].exchange(false, std::memory_order_acquire))
+      SendParameterValueFromDelegate(i, GetParam(i)->Value(), false);
   OnTimer();
   return AAX_SUCCESS;
 }

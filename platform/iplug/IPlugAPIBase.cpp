@@ -29,7 +29,8 @@ IPlugAPIBase::IPlugAPIBase(const Config& config, EAPI plugAPI)
 
 void IPlugAPIBase::OnTimer() {
   for (int i = 0; i < NParams(); ++i)
-    if (mParamUIPending[i].exchange(false, std::memory_order_acquire)) OnParamChangeUI(i, kHost);
+    if (mParamUIPending[i].exchange(false, std::memory_order_acquire))
+      SendParameterValueFromDelegate(i, GetParam(i)->Value(), false);
   OnIdle();
 }
 

@@ -43,6 +43,11 @@ class IPlugAPIBase : public IPluginBase {
     SetEditorSize(width, height);
     return true;
   }
+  // The editor changed its window size (corner resizer, restored scale): the host hears of it as a resize.
+  bool EditorResizeFromUI(int viewWidth, int viewHeight, bool needsPlatformResize) override {
+    (void)needsPlatformResize;
+    return EditorResize(viewWidth, viewHeight);
+  }
 
   // A parameter edited in the plug-in's own editor: store, tell the host, OnParamChange then OnParamChangeUI.
   void SetParameterValue(int paramIdx, double normalizedValue);
@@ -52,7 +57,8 @@ class IPlugAPIBase : public IPluginBase {
   }
   void EndInformHostOfParamChangeFromUI(int paramIdx) override { EndInformHostOfParamChange(paramIdx); }
 
-  // Asks for OnParamChangeUI(paramIdx, kHost) at the next timer tick. Lock-free; repeated requests before the
+  // Asks for the parameter's value to reach the editor's controls at the next timer tick, followed by
+  // OnParamChangeUI(paramIdx, kDelegate). Lock-free; repeated requests before the
   // tick coalesce.
   void RequestParamChangeUI(int paramIdx);
 

@@ -21,10 +21,7 @@ void IEditorDelegate::OnParamReset(EParamSource source) {
 }
 
 void IEditorDelegate::OnUIOpen() {
-  for (int i = 0; i < NParams(); ++i) {
-    SendParameterValueFromDelegate(i, GetParam(i)->Value(), false);
-    OnParamChangeUI(i, kDelegate);
-  }
+  for (int i = 0; i < NParams(); ++i) SendParameterValueFromDelegate(i, GetParam(i)->Value(), false);
 }
 
 }  // namespace iplug

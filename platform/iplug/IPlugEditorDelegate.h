@@ -31,13 +31,15 @@ class IEditorDelegate {
   // Every parameter at once (initialise, state and preset recall): OnParamChange then OnParamChangeUI per index.
   virtual void OnParamReset(EParamSource source);
 
-  // Editor opened / about to close (main thread). Opening sends every value to its controls.
+  // Editor opened / about to close (main thread). Opening sends every value to its controls, in index order.
   virtual void OnUIOpen();
   virtual void OnUIClose() {}
 
-  // Delegate -> editor: a parameter's value for the controls bound to it.
+  // Delegate -> editor: a parameter's value for the controls bound to it; the editor side then hears of it
+  // through OnParamChangeUI (source kDelegate).
   virtual void SendParameterValueFromDelegate(int paramIdx, double value, bool normalized) {
-    (void)paramIdx; (void)value; (void)normalized;
+    (void)value; (void)normalized;
+    OnParamChangeUI(paramIdx, kDelegate);
   }
   // Editor -> delegate: a user gesture on a parameter (begin, values, end).
   virtual void BeginInformHostOfParamChangeFromUI(int paramIdx) { (void)paramIdx; }

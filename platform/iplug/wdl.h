@@ -1,7 +1,10 @@
 // Small container stand-ins with the names the framework's interfaces use (pointer list, typed buffer).
-// Not thread-safe; used on set-up paths only.
+// Not thread-safe; used on set-up paths only. Also a growable text buffer for paths and names.
 #pragma once
 
+#include <cstdarg>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 template <class T>
@@ -34,4 +37,27 @@ class WDL_TypedBuf {
 
  private:
   std::vector<T> mItems;
+};
+
+// Growable text, as path and name results of the framework's lookups.
+class WDL_String {
+ public:
+  WDL_String(const char* text = "") { Set(text); }
+  const char* Get() const { return mText.c_str(); }
+  int GetLength() const { return static_cast<int>(mText.size()); }
+  void Set(const char* text) { mText = text ? text : ""; }
+  void Append(const char* text) {
+    if (text) mText += text;
+  }
+  void SetFormatted(int maxLen, const char* format, ...) {
+    std::string buf(maxLen > 0 ? maxLen + 1 : 1, '\0');
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(&buf[0], buf.size(), format, args);
+    va_end(args);
+    mText = buf.c_str();
+  }
+
+ private:
+  std::string mText;
 };

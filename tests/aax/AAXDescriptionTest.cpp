@@ -11,6 +11,7 @@
 #include "AAX_HostCollection.h"
 #include "AAX_Library.h"
 #include "AAX_Resources.h"
+#include "IPlugPaths.h"
 #include "AAX_SIPlugComponentSetup.h"
 #include "IPlugProcessor.h"
 #include "RecordingHost.h"
@@ -356,6 +357,19 @@ TEST(Resources, FoundByNameWithoutRegardToCase) {
   }));
   EXPECT_EQ(names, std::vector<std::string>{"\"PROBE-FONT.TTF\""});
   EXPECT_FALSE(AAX::EnumerateResourceNames(nullptr, "PNG", [](const char*) { return true; }));
+}
+
+TEST(Resources, TheEditorsLookupFindsTheTableUnderTheModuleHandle) {
+  void* module = AAX::ModuleHandle();
+  WDL_String located;
+  EXPECT_EQ(iplug::LocateResource("probe@2X.png", "png", located, "", module, ""), iplug::kWinBinary);
+  EXPECT_STREQ(located.Get(), "\"PROBE@2X.PNG\"");
+  const unsigned char* data = nullptr;
+  size_t size = 0;
+  ASSERT_TRUE(iplug::GetEmbeddedResource(module, "PNG", located.Get(), data, size));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), "probe image\n");
+  EXPECT_EQ(iplug::LocateResource("Probe-Font.ttf", "ttf", located, "", module, ""), iplug::kWinBinary);
+  EXPECT_EQ(iplug::LocateResource("Probe@2x.png", "ttf", located, "", module, ""), iplug::kNotFound);
 }
 
 }  // namespace

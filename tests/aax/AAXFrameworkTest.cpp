@@ -3,6 +3,8 @@
 // editor's edits and a failing construction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <memory>
 #include <sstream>
@@ -180,6 +182,7 @@ TEST_F(AAXFramework, HostUpdateRunsOnTheCallingThreadAndReachesTheEditorAtTheNex
   ASSERT_GE(probe->events.size(), 3u);
   EXPECT_EQ(probe->events[1], "SendParameterValueFromDelegate 0 25.000000 plain");
   EXPECT_EQ(probe->events[2], "OnParamChangeUI 0 4");
+  EXPECT_EQ(std::count(probe->events.begin(), probe->events.end(), "OnParamChangeUI 0 4"), 1);  // once per change
   EXPECT_EQ(probe->threads[1], ThreadName());
   EXPECT_EQ(probe->threads[2], ThreadName());
   const size_t afterTick = probe->events.size();

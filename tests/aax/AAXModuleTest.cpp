@@ -2,6 +2,7 @@
 // host, instances made through the creation procedures it hands over and run through its render procedure.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,10 @@ constexpr int32_t kNullObject = -20004;
 constexpr int32_t kUnknownException = -20042;
 constexpr int kRenderFields = 27;
 constexpr int kPrivateDataField = 23;
+
+// Hosts with a graphical interface already hold pixman (through cairo); it sets up its tables when it loads and
+// never frees them. This host holds it too, so unloading the module does not unload pixman with those tables.
+const int kHostPixmanVersion = pixman_version();
 
 // The loaded module and its entry points.
 class Module {

@@ -1,0 +1,615 @@
+// The software drawing back end of the graphics context: bitmap and font loading (stb_image, stb_truetype),
+// compositing and scaling with pixman into a premultiplied frame of the editor's size x draw scale x screen
+// scale, and redrawing of the dirty area. Main thread only.
+#include <dlfcn.h>
+#include <pixman.h>
+#include <stb_image.h>
+#include <stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "ICornerResizerControl.h"
+#include "IGraphics.h"
+#include "ITextEntry.h"
+
+namespace iplug {
+namespace igraphics {
+
+struct IFontData {
+  std::vector<unsigned char> data;
+  stbtt_fontinfo info;
+};
+
+// The frame as pixman sees it, with the clip of the redraw in progress.
+struct IGraphics::DrawTarget {
+  pixman_image_t* image = nullptr;
+  ~DrawTarget() {
+    if (image) pixman_image_unref(image);
+  }
+};
+
+namespace {
+
+pixman_op_t ToPixmanOp(const IBlend* blend) {
+  switch (blend ? blend->mMethod : EBlend::Default) {
+    case EBlend::Clobber: return PIXMAN_OP_SRC;
+    case EBlend::SrcIn: return PIXMAN_OP_IN;
+    case EBlend::SrcOut: return PIXMAN_OP_OUT;
+    case EBlend::SrcAtop: return PIXMAN_OP_ATOP;
+    case EBlend::DstOver: return PIXMAN_OP_OVER_REVERSE;
+    case EBlend::DstIn: return PIXMAN_OP_IN_REVERSE;
+    case EBlend::DstOut: return PIXMAN_OP_OUT_REVERSE;
+    case EBlend::DstAtop: return PIXMAN_OP_ATOP_REVERSE;
+    case EBlend::Add: return PIXMAN_OP_ADD;
+    case EBlend::XOR: return PIXMAN_OP_XOR;
+    case EBlend::Default:
+    case EBlend::SrcOver: break;
+  }
+  return PIXMAN_OP_OVER;
+}
+
+// Premultiplied 16-bit colour with the blend weight folded into its opacity.
+pixman_color_t ToPixmanColor(const IColor& c, float weight) {
+  const double a = std::clamp(c.A / 255.0 * weight, 0.0, 1.0);
+  auto ch = [a](int v) { return static_cast<uint16_t>(std::lround(std::clamp(v, 0, 255) / 255.0 * a * 65535.0)); };
+  pixman_color_t pc;
+  pc.red = ch(c.R);
+  pc.green = ch(c.G);
+  pc.blue = ch(c.B);
+  pc.alpha = static_cast<uint16_t>(std::lround(a * 65535.0));
+  return pc;
+}
+
+bool ReadFile(const char* path, std::vector<unsigned char>& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !bytes.empty();
+}
+
+std::string UpperCase(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Reads the bytes of a located resource: a file, or an entry of the module's embedded table.
+bool ReadResource(const char* located, EResourceLocation location, const char* type, void* moduleHandle,
+                  std::vector<unsigned char>& bytes) {
+  if (location == kAbsolutePath) return ReadFile(located, bytes);
+  if (location == kWinBinary) {
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    if (!GetEmbeddedResource(moduleHandle, UpperCase(type).c_str(), located, data, size) || !data || !size) return false;
+    bytes.assign(data, data + size);
+    return true;
+  }
+  return false;
+}
+
+std::vector<int> DecodeUTF8(const char* str) {
+  std::vector<int> out;
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(str);
+  while (s && *s) {
+    int cp = *s, extra = 0;
+    if (*s >= 0xF0) { cp = *s & 0x07; extra = 3; }
+    else if (*s >= 0xE0) { cp = *s & 0x0F; extra = 2; }
+    else if (*s >= 0xC0) { cp = *s & 0x1F; extra = 1; }
+    ++s;
+    for (int k = 0; k < extra && *s; ++k, ++s) cp = (cp << 6) | (*s & 0x3F);
+    out.push_back(cp);
+  }
+  return out;
+}
+
+// Horizontal layout of a line of text at a pixel size: pen position of each glyph and the line's width.
+struct TextLayout {
+  std::vector<int> codepoints;
+  std::vector<float> penX;
+  float width = 0.f, ascent = 0.f, descent = 0.f, fontScale = 0.f;
+};
+
+TextLayout LayoutText(const stbtt_fontinfo& info, const char* str, float pixelSize) {
+  TextLayout t;
+  t.codepoints = DecodeUTF8(str);
+  t.fontScale = stbtt_ScaleForMappingEmToPixels(&info, pixelSize);
+  int asc = 0, desc = 0, gap = 0;
+  stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
+  t.ascent = asc * t.fontScale;
+  t.descent = desc * t.fontScale;
+  float pen = 0.f;
+  for (size_t i = 0; i < t.codepoints.size(); ++i) {
+    t.penX.push_back(pen);
+    int advance = 0, bearing = 0;
+    stbtt_GetCodepointHMetrics(&info, t.codepoints[i], &advance, &bearing);
+    pen += advance * t.fontScale;
+    if (i + 1 < t.codepoints.size())
+      pen += stbtt_GetCodepointKernAdvance(&info, t.codepoints[i], t.codepoints[i + 1]) * t.fontScale;
+  }
+  t.width = pen;
+  return t;
+}
+
+// Where a line of text goes in pixel space: pen start x and baseline y for the style's alignment codes.
+void PlaceText(const IText& text, const TextLayout& t, const IRECT& px, float& x, float& baseline) {
+  switch (text.mAlign) {
+    case EAlign::Near: x = px.L; break;
+    case EAlign::Center: x = px.MW() - 0.5f * t.width; break;
+    case EAlign::Far: x = px.R - t.width; break;
+  }
+  switch (text.mVAlign) {
+    case EVAlign::Top: baseline = px.T + t.ascent; break;
+    case EVAlign::Middle: baseline = px.MH() + 0.5f * (t.ascent + t.descent); break;
+    case EVAlign::Bottom: baseline = px.B + t.descent; break;
+  }
+}
+
+
+// pixman sets up its implementations once when it is loaded and never frees them. A plug-in module that brings
+// pixman with it would leave them behind at every unload; kept resident, it is set up once per process.
+bool KeepDrawingLibraryResident() {
+  Dl_info pixman{}, self{};
+  if (!::dladdr(reinterpret_cast<void*>(&pixman_image_create_bits), &pixman) || !pixman.dli_fname) return false;
+  if (::dladdr(reinterpret_cast<void*>(&KeepDrawingLibraryResident), &self) && self.dli_fbase == pixman.dli_fbase)
+    return false;  // linked in statically: nothing separate to keep
+  return ::dlopen(pixman.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
+}
+
+[[maybe_unused]] const bool kDrawingLibraryResident = KeepDrawingLibraryResident();
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Construction (here, where the back end's types are complete)
+
+IGraphics::IGraphics(IGEditorDelegate& dlg, int w, int h, int fps, float scale)
+    : mDelegate(dlg), mWidth(std::max(w, 1)), mHeight(std::max(h, 1)), mFPS(fps),
+      mDrawScale(scale > 0.f ? scale : 1.f), mMinScale(0.5f * mDrawScale), mMaxScale(2.f * mDrawScale) {
+  ResizeFrame();
+}
+
+IGraphics::~IGraphics() {
+  // Controls may reach the context while they go; let them go first.
+  mTextEntry.reset();
+  mTextEntryControl = nullptr;
+  mMouseCapture = nullptr;
+  mControls.clear();
+  mCornerResizer.reset();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Frame
+
+void IGraphics::ResizeFrame() {
+  const float s = GetTotalScale();
+  mFrameW = std::max(1, static_cast<int>(std::lround(mWidth * s)));
+  mFrameH = std::max(1, static_cast<int>(std::lround(mHeight * s)));
+  mFrame.assign(static_cast<size_t>(mFrameW) * mFrameH, 0u);
+  mTarget.reset(new DrawTarget);
+  mTarget->image = pixman_image_create_bits(PIXMAN_a8r8g8b8, mFrameW, mFrameH, mFrame.data(), mFrameW * 4);
+}
+
+std::vector<unsigned char> IGraphics::GetFrameRGBA() const {
+  std::vector<unsigned char> rgba(mFrame.size() * 4);
+  for (size_t i = 0; i < mFrame.size(); ++i) {
+    const uint32_t p = mFrame[i];
+    const unsigned a = p >> 24;
+    auto un = [a](unsigned v) { return a ? static_cast<unsigned char>(std::min(255u, (v * 255 + a / 2) / a)) : 0; };
+    rgba[4 * i + 0] = un((p >> 16) & 0xFF);
+    rgba[4 * i + 1] = un((p >> 8) & 0xFF);
+    rgba[4 * i + 2] = un(p & 0xFF);
+    rgba[4 * i + 3] = static_cast<unsigned char>(a);
+  }
+  return rgba;
+}
+
+IColor IGraphics::GetFramePixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= mFrameW || y >= mFrameH) return COLOR_TRANSPARENT;
+  const uint32_t p = mFrame[static_cast<size_t>(y) * mFrameW + x];
+  const unsigned a = p >> 24;
+  auto un = [a](unsigned v) { return a ? static_cast<int>(std::min(255u, (v * 255 + a / 2) / a)) : 0; };
+  return IColor(static_cast<int>(a), un((p >> 16) & 0xFF), un((p >> 8) & 0xFF), un(p & 0xFF));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Dirty drawing
+
+bool IGraphics::IsDirty(IRECT& rect) const {
+  IRECT area = mDirtyExtra;
+  for (const auto& c : mControls)
+    if (c->IsDirty()) area = area.Union(c->GetRECT());
+  if (mCornerResizer && mCornerResizer->IsDirty()) area = area.Union(mCornerResizer->GetRECT());
+  if (TextEntryIsOpen()) {
+    for (const auto& c : mControls)
+      if (c->IsDirty() && c->GetRECT().Intersects(mTextEntryRect)) area = area.Union(mTextEntryRect);
+  }
+  area = area.Intersect(GetBounds());
+  rect = area;
+  return area.HasArea();
+}
+
+bool IGraphics::DrawIfDirty() {
+  IRECT area;
+  if (!IsDirty(area)) return false;
+  Draw(area);
+  return true;
+}
+
+void IGraphics::Draw(const IRECT& rect) {
+  const float s = GetTotalScale();
+  const int x0 = std::clamp(static_cast<int>(std::floor(rect.L * s)), 0, mFrameW);
+  const int y0 = std::clamp(static_cast<int>(std::floor(rect.T * s)), 0, mFrameH);
+  const int x1 = std::clamp(static_cast<int>(std::ceil(rect.R * s)), 0, mFrameW);
+  const int y1 = std::clamp(static_cast<int>(std::ceil(rect.B * s)), 0, mFrameH);
+  if (x1 > x0 && y1 > y0) {
+    pixman_region32_t clip;
+    pixman_region32_init_rect(&clip, x0, y0, static_cast<unsigned>(x1 - x0), static_cast<unsigned>(y1 - y0));
+    pixman_image_set_clip_region32(mTarget->image, &clip);
+    pixman_region32_fini(&clip);
+    for (int y = y0; y < y1; ++y) std::fill(&mFrame[static_cast<size_t>(y) * mFrameW + x0], &mFrame[static_cast<size_t>(y) * mFrameW + x1], 0u);
+    // What is drawn covers whole pixels, so a control is redrawn if it touches the pixel area.
+    const IRECT area(x0 / s, y0 / s, x1 / s, y1 / s);
+    for (auto& c : mControls)
+      if (!c->IsHidden() && c->GetRECT().Intersects(area)) c->Draw(*this);
+    if (mCornerResizer && !mCornerResizer->IsHidden() && mCornerResizer->GetRECT().Intersects(area))
+      mCornerResizer->Draw(*this);
+    if (TextEntryIsOpen() && mTextEntryRect.Intersects(area)) DrawTextEntry();
+    pixman_image_set_clip_region32(mTarget->image, nullptr);
+    PlatformFramePresent(x0, y0, x1 - x0, y1 - y0);
+  }
+  for (auto& c : mControls) c->ClearDirty();
+  if (mCornerResizer) mCornerResizer->ClearDirty();
+  mDirtyExtra = IRECT();
+}
+
+void IGraphics::DrawTextEntry() {
+  FillRect(mTextEntryStyle.mTEBGColor, mTextEntryRect);
+  IText style = mTextEntryStyle;
+  style.mFGColor = mTextEntryStyle.mTEFGColor;
+  style.mVAlign = EVAlign::Middle;
+  const std::string text = GetTextEntryString();
+  DrawText(style, text.c_str(), mTextEntryRect);
+  // Caret after the code point before the cursor.
+  IRECT box = mTextEntryRect;
+  MeasureText(style, text.c_str(), box);
+  if (!box.HasArea()) box = IRECT(mTextEntryRect.MW(), mTextEntryRect.T + 2.f, mTextEntryRect.MW(), mTextEntryRect.B - 2.f);
+  size_t bytes = 0;
+  for (int cp = 0; cp < mTextEntry->GetCursor() && bytes < text.size(); ++cp) {
+    ++bytes;
+    while (bytes < text.size() && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) ++bytes;
+  }
+  IRECT prefix;
+  const float x = box.L + MeasureText(style, text.substr(0, bytes).c_str(), prefix);
+  FillRect(style.mFGColor, IRECT(x, box.T, x + 1.f / GetTotalScale(), box.B));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Primitives
+
+void IGraphics::Composite(const APIBitmap& src, float srcX, float srcY, float srcW, float srcH, const IRECT& dest,
+                          const IBlend* pBlend) {
+  const float s = GetTotalScale();
+  const float weight = BlendWeight(pBlend);
+  if (weight <= 0.f || srcW <= 0.f || srcH <= 0.f || !dest.HasArea()) return;
+  // Source region in whole pixels, kept inside the image; frames never bleed into their neighbours.
+  const int sx0 = std::clamp(static_cast<int>(std::floor(srcX)), 0, src.GetWidth());
+  const int sy0 = std::clamp(static_cast<int>(std::floor(srcY)), 0, src.GetHeight());
+  const int sx1 = std::clamp(static_cast<int>(std::ceil(srcX + srcW)), 0, src.GetWidth());
+  const int sy1 = std::clamp(static_cast<int>(std::ceil(srcY + srcH)), 0, src.GetHeight());
+  if (sx1 <= sx0 || sy1 <= sy0) return;
+  const int dx0 = static_cast<int>(std::lround(dest.L * s)), dy0 = static_cast<int>(std::lround(dest.T * s));
+  const int dx1 = static_cast<int>(std::lround(dest.R * s)), dy1 = static_cast<int>(std::lround(dest.B * s));
+  if (dx1 <= dx0 || dy1 <= dy0) return;
+
+  uint32_t* bits = const_cast<uint32_t*>(src.GetPixels()) + static_cast<size_t>(sy0) * src.GetWidth() + sx0;
+  pixman_image_t* img = pixman_image_create_bits(PIXMAN_a8r8g8b8, sx1 - sx0, sy1 - sy0, bits, src.GetWidth() * 4);
+  if (!img) return;
+  // Destination pixel -> source pixel of the sub-image.
+  const double kx = srcW / (dest.W() * s), ky = srcH / (dest.H() * s);
+  const double tx = (srcX - sx0) - dest.L * s * kx, ty = (srcY - sy0) - dest.T * s * ky;
+  pixman_transform_t t;
+  pixman_transform_init_identity(&t);
+  t.matrix[0][0] = pixman_double_to_fixed(kx);
+  t.matrix[0][2] = pixman_double_to_fixed(tx);
+  t.matrix[1][1] = pixman_double_to_fixed(ky);
+  t.matrix[1][2] = pixman_double_to_fixed(ty);
+  pixman_image_set_transform(img, &t);
+  pixman_image_set_repeat(img, PIXMAN_REPEAT_PAD);
+  pixman_fixed_t* params = nullptr;
+  if (kx > 2.0001 || ky > 2.0001) {
+    // Shrinking by more than half: area-averaging convolution, so thin lines and fine detail survive. Up to
+    // half, bilinear sampling already averages every source pixel (exactly a 2 x 2 box at half size).
+    int nParams = 0;
+    params = pixman_filter_create_separable_convolution(
+        &nParams, pixman_double_to_fixed(std::max(kx, 1.0)), pixman_double_to_fixed(std::max(ky, 1.0)),
+        PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, 2, 2);
+    pixman_image_set_filter(img, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, nParams);
+  } else if (std::fabs(kx - 1.0) < 1e-9 && std::fabs(ky - 1.0) < 1e-9 && tx == std::floor(tx) && ty == std::floor(ty)) {
+    pixman_image_set_filter(img, PIXMAN_FILTER_NEAREST, nullptr, 0);
+  } else {
+    pixman_image_set_filter(img, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  }
+  pixman_image_t* mask = nullptr;
+  if (weight < 1.f) {
+    const pixman_color_t m = ToPixmanColor(COLOR_WHITE, weight);
+    mask = pixman_image_create_solid_fill(&m);
+  }
+  pixman_image_composite32(ToPixmanOp(pBlend), img, mask, mTarget->image, dx0, dy0, 0, 0, dx0, dy0, dx1 - dx0,
+                           dy1 - dy0);
+  if (mask) pixman_image_unref(mask);
+  pixman_image_unref(img);
+  std::free(params);
+}
+
+void IGraphics::DrawBitmap(const IBitmap& bitmap, const IRECT& bounds, int frame, const IBlend* pBlend) {
+  int srcX = 0, srcY = 0;
+  if (frame > 1) {
+    if (bitmap.GetFramesAreHorizontal())
+      srcX = bitmap.FW() * (frame - 1);
+    else
+      srcY = bitmap.FH() * (frame - 1);
+  }
+  DrawBitmap(bitmap, bounds, srcX, srcY, pBlend);
+}
+
+void IGraphics::DrawBitmap(const IBitmap& bitmap, const IRECT& bounds, int srcX, int srcY, const IBlend* pBlend) {
+  const APIBitmap* api = bitmap.GetAPIBitmap();
+  if (!api) return;
+  // Shrinking by more than half starts from a half-size copy, as often as that helps: fast and smooth.
+  const float s = GetTotalScale();
+  while (api->GetScale() > 2.0001f * s) {
+    const APIBitmap* half = api->GetHalf();
+    if (!half) break;
+    api = half;
+  }
+  const float b = static_cast<float>(api->GetScale());
+  Composite(*api, srcX * b, srcY * b, bounds.W() * b, bounds.H() * b, bounds, pBlend);
+}
+
+void IGraphics::FillRect(const IColor& color, const IRECT& bounds, const IBlend* pBlend) {
+  const float s = GetTotalScale();
+  const int x0 = static_cast<int>(std::lround(bounds.L * s)), y0 = static_cast<int>(std::lround(bounds.T * s));
+  const int x1 = static_cast<int>(std::lround(bounds.R * s)), y1 = static_cast<int>(std::lround(bounds.B * s));
+  if (x1 <= x0 || y1 <= y0) return;
+  const pixman_color_t c = ToPixmanColor(color, BlendWeight(pBlend));
+  pixman_image_t* fill = pixman_image_create_solid_fill(&c);
+  pixman_image_composite32(ToPixmanOp(pBlend), fill, nullptr, mTarget->image, 0, 0, 0, 0, x0, y0, x1 - x0, y1 - y0);
+  pixman_image_unref(fill);
+}
+
+void IGraphics::DrawRect(const IColor& color, const IRECT& bounds, const IBlend* pBlend, float thickness) {
+  const float t = thickness;
+  FillRect(color, IRECT(bounds.L, bounds.T, bounds.R, bounds.T + t), pBlend);
+  FillRect(color, IRECT(bounds.L, bounds.B - t, bounds.R, bounds.B), pBlend);
+  FillRect(color, IRECT(bounds.L, bounds.T + t, bounds.L + t, bounds.B - t), pBlend);
+  FillRect(color, IRECT(bounds.R - t, bounds.T + t, bounds.R, bounds.B - t), pBlend);
+}
+
+void IGraphics::FillTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3, float y3,
+                             const IBlend* pBlend) {
+  const float s = GetTotalScale();
+  const pixman_color_t c = ToPixmanColor(color, BlendWeight(pBlend));
+  pixman_image_t* fill = pixman_image_create_solid_fill(&c);
+  pixman_triangle_t tri;
+  tri.p1.x = pixman_double_to_fixed(x1 * s);
+  tri.p1.y = pixman_double_to_fixed(y1 * s);
+  tri.p2.x = pixman_double_to_fixed(x2 * s);
+  tri.p2.y = pixman_double_to_fixed(y2 * s);
+  tri.p3.x = pixman_double_to_fixed(x3 * s);
+  tri.p3.y = pixman_double_to_fixed(y3 * s);
+  pixman_composite_triangles(ToPixmanOp(pBlend), fill, mTarget->image, PIXMAN_a8, 0, 0, 0, 0, 1, &tri);
+  pixman_image_unref(fill);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Text
+
+const IFontData* IGraphics::FindFont(const char* fontID) const {
+  auto it = mFonts.find(fontID ? fontID : "");
+  if (it != mFonts.end()) return it->second.get();
+  // A style naming a font that was never loaded still shows its text, in the first font that was.
+  return mFonts.empty() ? nullptr : mFonts.begin()->second.get();
+}
+
+float IGraphics::MeasureText(const IText& text, const char* str, IRECT& bounds) const {
+  const IFontData* font = FindFont(text.mFont);
+  if (!font || !str) {
+    bounds = IRECT();
+    return 0.f;
+  }
+  const float s = GetTotalScale();
+  const TextLayout t = LayoutText(font->info, str, text.mSize * s);
+  float x = 0.f, baseline = 0.f;
+  PlaceText(text, t, bounds.GetScaled(s), x, baseline);
+  bounds = IRECT(x, baseline - t.ascent, x + t.width, baseline - t.descent).GetScaled(1.f / s);
+  return t.width / s;
+}
+
+void IGraphics::DrawText(const IText& text, const char* str, const IRECT& bounds, const IBlend* pBlend) {
+  const IFontData* font = FindFont(text.mFont);
+  if (!font || !str || !*str) return;
+  const float s = GetTotalScale();
+  const TextLayout t = LayoutText(font->info, str, text.mSize * s);
+  float penX = 0.f, baseline = 0.f;
+  PlaceText(text, t, bounds.GetScaled(s), penX, baseline);
+  const int baseY = static_cast<int>(std::lround(baseline));
+
+  // Glyph boxes first, to size one coverage mask for the whole line.
+  struct Glyph {
+    int x0, y0, x1, y1, ix;
+    float shift;
+  };
+  std::vector<Glyph> glyphs;
+  int mx0 = 1 << 30, my0 = 1 << 30, mx1 = -(1 << 30), my1 = -(1 << 30);
+  for (size_t i = 0; i < t.codepoints.size(); ++i) {
+    const float gx = penX + t.penX[i];
+    Glyph g;
+    g.ix = static_cast<int>(std::floor(gx));
+    g.shift = gx - g.ix;
+    stbtt_GetCodepointBitmapBoxSubpixel(&font->info, t.codepoints[i], t.fontScale, t.fontScale, g.shift, 0.f, &g.x0,
+                                        &g.y0, &g.x1, &g.y1);
+    glyphs.push_back(g);
+    if (g.x1 <= g.x0 || g.y1 <= g.y0) continue;
+    mx0 = std::min(mx0, g.ix + g.x0);
+    mx1 = std::max(mx1, g.ix + g.x1);
+    my0 = std::min(my0, baseY + g.y0);
+    my1 = std::max(my1, baseY + g.y1);
+  }
+  if (mx1 <= mx0 || my1 <= my0) return;
+  const int mw = mx1 - mx0, mh = my1 - my0, stride = (mw + 3) & ~3;
+  std::vector<uint8_t> mask(static_cast<size_t>(stride) * mh, 0);
+  std::vector<uint8_t> glyphBuf;
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    const Glyph& g = glyphs[i];
+    const int gw = g.x1 - g.x0, gh = g.y1 - g.y0;
+    if (gw <= 0 || gh <= 0) continue;
+    glyphBuf.assign(static_cast<size_t>(gw) * gh, 0);
+    stbtt_MakeCodepointBitmapSubpixel(&font->info, glyphBuf.data(), gw, gh, gw, t.fontScale, t.fontScale, g.shift,
+                                      0.f, t.codepoints[i]);
+    const int ox = g.ix + g.x0 - mx0, oy = baseY + g.y0 - my0;
+    for (int y = 0; y < gh; ++y)
+      for (int x = 0; x < gw; ++x) {
+        uint8_t& m = mask[static_cast<size_t>(oy + y) * stride + ox + x];
+        m = static_cast<uint8_t>(std::min(255, m + glyphBuf[static_cast<size_t>(y) * gw + x]));
+      }
+  }
+  pixman_image_t* maskImg =
+      pixman_image_create_bits(PIXMAN_a8, mw, mh, reinterpret_cast<uint32_t*>(mask.data()), stride);
+  const pixman_color_t c = ToPixmanColor(text.mFGColor, BlendWeight(pBlend));
+  pixman_image_t* fill = pixman_image_create_solid_fill(&c);
+  if (text.mAngle == 0.f) {
+    pixman_image_composite32(ToPixmanOp(pBlend), fill, maskImg, mTarget->image, 0, 0, 0, 0, mx0, my0, mw, mh);
+  } else {
+    // Turned about the middle of its rectangle, clockwise for positive angles (degrees).
+    const IRECT px = bounds.GetScaled(s);
+    const double a = text.mAngle * 3.14159265358979323846 / 180.0, ca = std::cos(a), sa = std::sin(a);
+    const double cx = px.MW(), cy = px.MH();
+    pixman_transform_t t;
+    pixman_transform_init_identity(&t);
+    t.matrix[0][0] = pixman_double_to_fixed(ca);
+    t.matrix[0][1] = pixman_double_to_fixed(sa);
+    t.matrix[0][2] = pixman_double_to_fixed(cx - mx0 - (ca * cx + sa * cy));
+    t.matrix[1][0] = pixman_double_to_fixed(-sa);
+    t.matrix[1][1] = pixman_double_to_fixed(ca);
+    t.matrix[1][2] = pixman_double_to_fixed(cy - my0 - (-sa * cx + ca * cy));
+    pixman_image_set_transform(maskImg, &t);
+    pixman_image_set_filter(maskImg, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    // Where the turned mask lands: the bounding box of its turned corners.
+    double bx0 = 1e30, by0 = 1e30, bx1 = -1e30, by1 = -1e30;
+    for (int k = 0; k < 4; ++k) {
+      const double x = (k & 1 ? mx0 + mw : mx0) - cx, y = (k & 2 ? my0 + mh : my0) - cy;
+      const double rx = cx + ca * x - sa * y, ry = cy + sa * x + ca * y;
+      bx0 = std::min(bx0, rx);
+      bx1 = std::max(bx1, rx);
+      by0 = std::min(by0, ry);
+      by1 = std::max(by1, ry);
+    }
+    const int ix0 = static_cast<int>(std::floor(bx0)) - 1, iy0 = static_cast<int>(std::floor(by0)) - 1;
+    const int ix1 = static_cast<int>(std::ceil(bx1)) + 1, iy1 = static_cast<int>(std::ceil(by1)) + 1;
+    pixman_image_composite32(ToPixmanOp(pBlend), fill, maskImg, mTarget->image, 0, 0, ix0, iy0, ix0, iy0, ix1 - ix0,
+                             iy1 - iy0);
+  }
+  pixman_image_unref(fill);
+  pixman_image_unref(maskImg);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Resources
+
+EResourceLocation IGraphics::SearchImageResource(const char* name, const char* type, WDL_String& result,
+                                                 int targetScale, int& sourceScale) {
+  if (!name || !*name) return kNotFound;
+  const std::string full = name;
+  const size_t dot = full.rfind('.');
+  const std::string base = dot == std::string::npos ? full : full.substr(0, dot);
+  const std::string ext = dot == std::string::npos ? std::string() : full.substr(dot);
+  std::vector<int> order{targetScale > 0 ? targetScale : 1};
+  for (int sc = 3; sc >= 1; --sc)
+    if (std::find(order.begin(), order.end(), sc) == order.end()) order.push_back(sc);
+  for (int sc : order) {
+    WDL_String candidate;
+    if (sc == 1)
+      candidate.Set(name);
+    else
+      candidate.SetFormatted(static_cast<int>(full.size()) + 16, "%s@%dx%s", base.c_str(), sc, ext.c_str());
+    const EResourceLocation loc = LocateResource(candidate.Get(), type, result, GetBundleID(), GetWinModuleHandle(),
+                                                 GetSharedResourcesSubPath());
+    if (loc != kNotFound) {
+      sourceScale = sc;
+      return loc;
+    }
+  }
+  return kNotFound;
+}
+
+APIBitmap* IGraphics::LoadAPIBitmap(const char* fileNameOrResID, int scale, EResourceLocation location,
+                                    const char* ext) {
+  std::vector<unsigned char> bytes;
+  if (!ReadResource(fileNameOrResID, location, ext, GetWinModuleHandle(), bytes)) return nullptr;
+  int w = 0, h = 0, comp = 0;
+  unsigned char* rgba = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp, 4);
+  if (!rgba) return nullptr;
+  std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const unsigned r = rgba[4 * i], g = rgba[4 * i + 1], b = rgba[4 * i + 2], a = rgba[4 * i + 3];
+    auto pm = [a](unsigned v) { return (v * a + 127) / 255; };
+    pixels[i] = (a << 24) | (pm(r) << 16) | (pm(g) << 8) | pm(b);
+  }
+  stbi_image_free(rgba);
+  return new APIBitmap(w, h, std::move(pixels), scale);
+}
+
+IBitmap IGraphics::LoadBitmap(const char* name, int nStates, bool framesAreHorizontal, int targetScale) {
+  if (!name) return IBitmap(nullptr, nStates, framesAreHorizontal, "");
+  if (targetScale <= 0) targetScale = GetRoundedScreenScale();
+  const auto key = std::make_pair(std::string(name), targetScale);
+  auto it = mBitmapCache.find(key);
+  if (it != mBitmapCache.end()) return IBitmap(it->second.get(), nStates, framesAreHorizontal, name);
+  const std::string full = name;
+  const size_t dot = full.rfind('.');
+  const std::string ext = dot == std::string::npos ? std::string("png") : full.substr(dot + 1);
+  WDL_String path;
+  int sourceScale = 1;
+  const EResourceLocation loc = SearchImageResource(name, ext.c_str(), path, targetScale, sourceScale);
+  if (loc == kNotFound) return IBitmap(nullptr, nStates, framesAreHorizontal, name);
+  APIBitmap* api = LoadAPIBitmap(path.Get(), sourceScale, loc, ext.c_str());
+  if (!api) return IBitmap(nullptr, nStates, framesAreHorizontal, name);
+  mBitmapCache[key].reset(api);
+  return IBitmap(api, nStates, framesAreHorizontal, name);
+}
+
+IBitmap IGraphics::GetScaledBitmap(const IBitmap& src) {
+  if (!src.IsValid() || !*src.GetResourceName()) return src;
+  return LoadBitmap(src.GetResourceName(), src.N(), src.GetFramesAreHorizontal(), GetRoundedScreenScale());
+}
+
+bool IGraphics::FontIsLoaded(const char* fontID) const { return fontID && mFonts.count(fontID) > 0; }
+
+bool IGraphics::LoadFont(const char* fontID, const char* fileNameOrResID) {
+  if (!fontID) return false;
+  if (FontIsLoaded(fontID)) return true;
+  WDL_String path;
+  const EResourceLocation loc = LocateResource(fileNameOrResID, "ttf", path, GetBundleID(), GetWinModuleHandle(),
+                                               GetSharedResourcesSubPath());
+  std::vector<unsigned char> bytes;
+  if (loc == kNotFound || !ReadResource(path.Get(), loc, "ttf", GetWinModuleHandle(), bytes)) return false;
+  return LoadFont(fontID, bytes.data(), static_cast<int>(bytes.size()));
+}
+
+bool IGraphics::LoadFont(const char* fontID, const void* data, int dataSize) {
+  if (!fontID || !data || dataSize <= 0) return false;
+  std::unique_ptr<IFontData> font(new IFontData);
+  const unsigned char* p = static_cast<const unsigned char*>(data);
+  font->data.assign(p, p + dataSize);
+  const int offset = stbtt_GetFontOffsetForIndex(font->data.data(), 0);
+  if (offset < 0 || !stbtt_InitFont(&font->info, font->data.data(), offset)) return false;
+  mFonts[fontID] = std::move(font);
+  return true;
+}
+
+}  // namespace igraphics
+}  // namespace iplug

@@ -1,0 +1,272 @@
+// X11 window, presenting and event translation for the Linux editor. Main thread only.
+#include "IGraphicsLinux.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/keysym.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace iplug {
+namespace igraphics {
+
+// Two presses of one button within this time and distance make a double click.
+constexpr unsigned long kDoubleClickMs = 400;
+constexpr int kDoubleClickPx = 4;
+
+struct IGraphicsLinux::X11 {
+  Display* display = nullptr;
+  Window window = 0;
+  Cursor cursor = 0;
+  Cursor blank = 0;
+  bool cursorHidden = false;
+  ECursor shape = ECursor::ARROW;
+  // Pointer bookkeeping in window pixels.
+  int lastX = 0, lastY = 0;
+  unsigned lastButton = 0;
+  Time lastPressTime = 0;
+  int lastPressX = -1000, lastPressY = -1000;
+};
+
+IGraphicsLinux::IGraphicsLinux(IGEditorDelegate& dlg, int w, int h, int fps, float scale)
+    : IGraphics(dlg, w, h, fps, scale), mX(new X11) {}
+
+IGraphicsLinux::~IGraphicsLinux() { ClosePlatformWindow(); }
+
+float IGraphicsLinux::ScreenScaleFromResources(const char* resources) {
+  if (!resources) return 1.f;
+  const char* p = std::strstr(resources, "Xft.dpi:");
+  if (!p) return 1.f;
+  const double dpi = std::strtod(p + 8, nullptr);
+  if (!(dpi >= 48.0 && dpi <= 960.0)) return 1.f;
+  return static_cast<float>(dpi / 96.0);
+}
+
+namespace {
+// X protocol errors while the window is made (a parent that is no window, say) must not reach the host's
+// handler, which may end the process; they are caught here and turn into "no window".
+bool gXError = false;
+int CatchXError(Display*, XErrorEvent*) {
+  gXError = true;
+  return 0;
+}
+}  // namespace
+
+void* IGraphicsLinux::OpenPlatformWindow(void* pParent) {
+  if (!pParent) return this;  // no parent: drawn offscreen only
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return nullptr;
+  SetScreenScale(ScreenScaleFromResources(XResourceManagerString(d)));
+  const Window parent = static_cast<Window>(reinterpret_cast<uintptr_t>(pParent));
+  XSetWindowAttributes attrs;
+  std::memset(&attrs, 0, sizeof attrs);
+  attrs.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask |
+                     KeyPressMask | StructureNotifyMask;
+  attrs.background_pixel = BlackPixel(d, DefaultScreen(d));
+  gXError = false;
+  XErrorHandler previous = XSetErrorHandler(CatchXError);
+  const Window w = XCreateWindow(d, parent, 0, 0, static_cast<unsigned>(FrameWidth()),
+                                 static_cast<unsigned>(FrameHeight()), 0, CopyFromParent, InputOutput,
+                                 CopyFromParent, CWEventMask | CWBackPixel, &attrs);
+  XSync(d, False);
+  const bool failed = gXError || !w;
+  XSetErrorHandler(previous);
+  if (failed) {
+    XCloseDisplay(d);
+    return nullptr;
+  }
+  mX->display = d;
+  mX->window = w;
+  XMapWindow(d, w);
+  XFlush(d);
+  return reinterpret_cast<void*>(static_cast<uintptr_t>(w));
+}
+
+void IGraphicsLinux::ClosePlatformWindow() {
+  if (!mX || !mX->display) return;
+  if (mX->cursor) XFreeCursor(mX->display, mX->cursor);
+  if (mX->blank) XFreeCursor(mX->display, mX->blank);
+  if (mX->window) XDestroyWindow(mX->display, mX->window);
+  XCloseDisplay(mX->display);
+  *mX = X11();
+}
+
+int IGraphicsLinux::GetConnectionFd() const { return mX->display ? ConnectionNumber(mX->display) : -1; }
+
+unsigned long IGraphicsLinux::GetWindow() const { return mX->window; }
+
+void IGraphicsLinux::PlatformResize() {
+  if (!mX->display) return;
+  XResizeWindow(mX->display, mX->window, static_cast<unsigned>(FrameWidth()), static_cast<unsigned>(FrameHeight()));
+  XFlush(mX->display);
+}
+
+void IGraphicsLinux::PlatformFramePresent(int x, int y, int w, int h) {
+  if (!mX->display || w <= 0 || h <= 0) return;
+  Display* d = mX->display;
+  const int screen = DefaultScreen(d);
+  // The frame's 32-bit pixels are what a 24-bit TrueColor visual reads (alpha ignored).
+  XImage* image = XCreateImage(d, DefaultVisual(d, screen), static_cast<unsigned>(DefaultDepth(d, screen)), ZPixmap, 0,
+                               reinterpret_cast<char*>(const_cast<uint32_t*>(GetFrameData())),
+                               static_cast<unsigned>(FrameWidth()), static_cast<unsigned>(FrameHeight()), 32,
+                               FrameWidth() * 4);
+  if (!image) return;
+  XPutImage(d, mX->window, DefaultGC(d, screen), image, x, y, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
+  image->data = nullptr;  // the pixels stay the context's
+  XDestroyImage(image);
+  XFlush(d);
+}
+
+void IGraphicsLinux::SetPlatformCursor(ECursor cursor) {
+  mX->shape = cursor;
+  if (!mX->display || mX->cursorHidden) return;
+  unsigned shape = XC_left_ptr;
+  switch (cursor) {
+    case ECursor::IBEAM: shape = XC_xterm; break;
+    case ECursor::WAIT: shape = XC_watch; break;
+    case ECursor::CROSS: shape = XC_crosshair; break;
+    case ECursor::UPARROW: shape = XC_sb_up_arrow; break;
+    case ECursor::SIZENWSE: shape = XC_bottom_right_corner; break;
+    case ECursor::SIZENESW: shape = XC_bottom_left_corner; break;
+    case ECursor::SIZEWE: shape = XC_sb_h_double_arrow; break;
+    case ECursor::SIZENS: shape = XC_sb_v_double_arrow; break;
+    case ECursor::SIZEALL: shape = XC_fleur; break;
+    case ECursor::INO: shape = XC_X_cursor; break;
+    case ECursor::HAND: shape = XC_hand2; break;
+    case ECursor::APPSTARTING: shape = XC_watch; break;
+    case ECursor::HELP: shape = XC_question_arrow; break;
+    case ECursor::ARROW: break;
+  }
+  if (mX->cursor) XFreeCursor(mX->display, mX->cursor);
+  mX->cursor = XCreateFontCursor(mX->display, shape);
+  XDefineCursor(mX->display, mX->window, mX->cursor);
+  XFlush(mX->display);
+}
+
+void IGraphicsLinux::HidePlatformCursor(bool hide, bool lock) {
+  (void)lock;
+  mX->cursorHidden = hide;
+  if (!mX->display) return;
+  if (hide) {
+    if (!mX->blank) {
+      static const char empty[8] = {0};
+      const Pixmap bits = XCreateBitmapFromData(mX->display, mX->window, empty, 8, 8);
+      XColor black;
+      std::memset(&black, 0, sizeof black);
+      mX->blank = XCreatePixmapCursor(mX->display, bits, bits, &black, &black, 0, 0);
+      XFreePixmap(mX->display, bits);
+    }
+    XDefineCursor(mX->display, mX->window, mX->blank);
+    XFlush(mX->display);
+  } else {
+    SetPlatformCursor(mX->shape);
+  }
+}
+
+void IGraphicsLinux::OnFrameTimer() {
+  DrawIfDirty();  // presents what it drew
+}
+
+namespace {
+IMouseMod ModFromState(unsigned state, bool left, bool right) {
+  return IMouseMod(left, right, (state & ShiftMask) != 0, (state & ControlMask) != 0, (state & Mod1Mask) != 0);
+}
+}  // namespace
+
+void IGraphicsLinux::ProcessEvents() {
+  if (!mX->display) return;
+  Display* d = mX->display;
+  // Window pixels to editor units.
+  const float toUnits = 1.f / GetTotalScale();
+  while (mX && mX->display && XPending(d) > 0) {
+    XEvent e;
+    XNextEvent(d, &e);
+    if (e.xany.window != mX->window) continue;
+    switch (e.type) {
+      case Expose:
+        if (e.xexpose.count == 0) {
+          DrawIfDirty();
+          PlatformFramePresent(0, 0, FrameWidth(), FrameHeight());
+        }
+        break;
+      case ButtonPress: {
+        const XButtonEvent& b = e.xbutton;
+        const float x = b.x * toUnits, y = b.y * toUnits;
+        if (b.button == Button4 || b.button == Button5) {
+          OnMouseWheel(x, y, ModFromState(b.state, false, false), b.button == Button4 ? 1.f : -1.f);
+          break;
+        }
+        if (b.button != Button1 && b.button != Button3) break;
+        const IMouseMod mod = ModFromState(b.state, b.button == Button1, b.button == Button3);
+        const bool dbl = b.button == mX->lastButton && b.time - mX->lastPressTime <= kDoubleClickMs &&
+                         std::abs(b.x - mX->lastPressX) <= kDoubleClickPx &&
+                         std::abs(b.y - mX->lastPressY) <= kDoubleClickPx;
+        mX->lastButton = b.button;
+        mX->lastPressTime = dbl ? 0 : b.time;  // a third click starts a new pair
+        mX->lastPressX = b.x;
+        mX->lastPressY = b.y;
+        mX->lastX = b.x;
+        mX->lastY = b.y;
+        if (dbl)
+          OnMouseDblClick(x, y, mod);
+        else
+          OnMouseDown(x, y, mod);
+        // The value-entry field needs the keyboard.
+        if (TextEntryIsOpen()) XSetInputFocus(d, mX->window, RevertToParent, CurrentTime);
+        break;
+      }
+      case ButtonRelease: {
+        const XButtonEvent& b = e.xbutton;
+        if (b.button != Button1 && b.button != Button3) break;
+        OnMouseUp(b.x * toUnits, b.y * toUnits, ModFromState(b.state, b.button == Button1, b.button == Button3));
+        break;
+      }
+      case MotionNotify: {
+        const XMotionEvent& m = e.xmotion;
+        const float x = m.x * toUnits, y = m.y * toUnits;
+        const bool left = (m.state & Button1Mask) != 0, right = (m.state & Button3Mask) != 0;
+        if (left || right)
+          OnMouseDrag(x, y, (m.x - mX->lastX) * toUnits, (m.y - mX->lastY) * toUnits, ModFromState(m.state, left, right));
+        else
+          OnMouseOver(x, y, ModFromState(m.state, false, false));
+        mX->lastX = m.x;
+        mX->lastY = m.y;
+        break;
+      }
+      case LeaveNotify:
+        if (!(e.xcrossing.state & (Button1Mask | Button3Mask))) OnMouseOut();
+        break;
+      case KeyPress: {
+        if (!TextEntryIsOpen()) break;
+        char text[16] = {0};
+        KeySym sym = 0;
+        const int n = XLookupString(&e.xkey, text, sizeof text - 1, &sym, nullptr);
+        const bool shift = (e.xkey.state & ShiftMask) != 0;
+        switch (sym) {
+          case XK_Return: case XK_KP_Enter: OnTextEntryKey(kKeyReturn); break;
+          case XK_Escape: OnTextEntryKey(kKeyEscape); break;
+          case XK_BackSpace: OnTextEntryKey(kKeyBackspace); break;
+          case XK_Delete: case XK_KP_Delete: OnTextEntryKey(kKeyDelete); break;
+          case XK_Left: case XK_KP_Left: OnTextEntryKey(kKeyLeft, shift); break;
+          case XK_Right: case XK_KP_Right: OnTextEntryKey(kKeyRight, shift); break;
+          case XK_Home: case XK_KP_Home: OnTextEntryKey(kKeyHome, shift); break;
+          case XK_End: case XK_KP_End: OnTextEntryKey(kKeyEnd, shift); break;
+          default:
+            if (n == 1 && static_cast<unsigned char>(text[0]) >= 32) OnTextEntryChar(static_cast<unsigned char>(text[0]));
+            break;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace igraphics
+}  // namespace iplug
