@@ -6,10 +6,11 @@
 // from sample to sample run as sequential loops: the bass-mono low-pass filters, the envelopes
 // (running means and the two envelopes) and the output-level smoothing. The parts that do not (input
 // conversion, width matrix, delay line and level history, the four logarithms, the limiter gain and
-// its two powers, the output stage) run over the whole chunk in vector loops between them. The front end runs
-// a chunk ahead, and one loop runs the envelopes of chunk k beside the output smoothing of chunk
-// k - 1, so that their recursions overlap instead of following each other. Every step keeps the per-sample order of operations on its own state, so the
-// results equal the per-sample loop's wherever the kernels return the C library's values.
+// its two powers, the output stage) run over the whole chunk in vector loops between them. The
+// front end runs a chunk ahead, and one loop runs the envelopes of chunk k beside the output
+// smoothing of chunk k - 1, so that their recursions overlap instead of following each other. Every
+// step keeps the per-sample order of operations on its own state, so the results equal the
+// per-sample loop's wherever the kernels return the C library's values.
 // Built with -ffp-contract=off: every product and sum is rounded to float as written.
 #include "Spanwright2Block.h"
 

@@ -1,4 +1,5 @@
-// Coefficients and state clearing (the block processing is in Spanwright2Block.cpp). Threads as in Spanwright2Core.h.
+// Coefficients and state clearing; the block processing is in Spanwright2Block.cpp. Threads as in
+// Spanwright2Core.h.
 // Built with -ffp-contract=off: every product and sum is rounded to float as written.
 #include "Spanwright2Core.h"
 
@@ -33,7 +34,6 @@ inline float PowerOfTen(float x) {
   return exp10f(x);
 #endif
 }
-
 
 }  // namespace
 
