@@ -195,6 +195,12 @@ void ByLibraryKernels(Spanwright2Core& c, double** in, double** out, int n) {
   spanwright::ProcessBlockWith(c, kLibraryKernels, in, out, n);
 }
 void ByShippedBlock(Spanwright2Core& c, double** in, double** out, int n) { c.ProcessBlock(in, out, n); }
+void ByBaselineKernels(Spanwright2Core& c, double** in, double** out, int n) {
+  spanwright::ProcessBlockWith(c, spanwright::vmath::KernelsFor(spanwright::vmath::Isa::kBaseline), in, out, n);
+}
+void ByAvx2Kernels(Spanwright2Core& c, double** in, double** out, int n) {
+  spanwright::ProcessBlockWith(c, spanwright::vmath::KernelsFor(spanwright::vmath::Isa::kAvx2), in, out, n);
+}
 
 // Runs `signal` through `process` in blocks of the given sizes (repeated until the signal ends), with
 // the outputs written over the inputs' own buffers when `inPlace`. `between` runs before block k.
@@ -326,6 +332,16 @@ TEST_P(BlockMatrix, ChunkedBlockMatchesThePerSampleLoop) {
     const Worst w = ExpectClose(tRef, tFast, what);
     worst.output = std::fmax(worst.output, w.output);
     worst.meter = std::fmax(worst.meter, w.meter);
+    // Every instruction set's kernels give the shipped block's bits, so the output does not depend
+    // on the processor.
+    auto base = MakeCore(sampleRate, settings);
+    ExpectIdentical(tFast, RunBlocks(*base, ByBaselineKernels, signal, sizes, inPlace), *fast, *base,
+                    what + " (SSE2 kernels)");
+    if (spanwright::vmath::IsaAvailable(spanwright::vmath::Isa::kAvx2)) {
+      auto avx2 = MakeCore(sampleRate, settings);
+      ExpectIdentical(tFast, RunBlocks(*avx2, ByAvx2Kernels, signal, sizes, inPlace), *fast, *avx2,
+                      what + " (AVX2 kernels)");
+    }
   }
   RecordProperty("worst_output_ulps", std::to_string(worst.output));
   RecordProperty("worst_meter_ulps", std::to_string(worst.meter));
