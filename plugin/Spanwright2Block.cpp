@@ -39,6 +39,19 @@ constexpr float kUpperRegimeArgFloor = -2.31f;  // below ln 0.1 = -2.3026, so ev
 
 constexpr int kChunkFrames = 128;
 
+// a < b ? a : b (b when either is NaN), and a < b ? value : +0, computed without a branch: the
+// envelopes compare values that noise makes unpredictable, and a mispredicted branch would stall
+// their recursion.
+#ifdef SPANWRIGHT_HAS_MXCSR
+inline float LowerOf(float a, float b) { return _mm_cvtss_f32(_mm_min_ss(_mm_set_ss(a), _mm_set_ss(b))); }
+inline float IfLess(float a, float b, float value) {
+  return _mm_cvtss_f32(_mm_and_ps(_mm_cmplt_ss(_mm_set_ss(a), _mm_set_ss(b)), _mm_set_ss(value)));
+}
+#else
+inline float LowerOf(float a, float b) { return a < b ? a : b; }
+inline float IfLess(float a, float b, float value) { return a < b ? value : 0.0f; }
+#endif
+
 // Flush-to-zero then denormals-are-zero on entry; cleared in the same order on exit (not restored: the block
 // leaves both clear whatever the host had).
 class ScopedDenormalModes {
@@ -273,7 +286,7 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
     sideMean = sideMean + s.sideIncrement[i];
     midMean = midMean + s.midIncrement[i];
 
-    const float levelTarget = (midMean < sideMean) ? midMean - sideMean : 0.0f;
+    const float levelTarget = IfLess(midMean, sideMean, midMean - sideMean);
     const float fastCoeff = core.mFastCoeff, attackCoeff = core.mAttackCoeff, releaseCoeff = core.mReleaseCoeff;
     const float fastStep = levelTarget - fastEnvelope;
     if (__builtin_expect(fastCoeff <= 0.5f && attackCoeff >= releaseCoeff, 1)) {
@@ -283,19 +296,19 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
       // this order for every rate down to 44.1 Hz, and the attack never falls below the release.)
       const float fastFallen = fastEnvelope + fastStep * 0.5f;
       const float fastRisen = fastEnvelope + fastStep * fastCoeff;
-      fastEnvelope = (fastFallen < fastRisen) ? fastFallen : fastRisen;
-      const float fastMin = (levelTarget < fastEnvelope) ? levelTarget : fastEnvelope;
+      fastEnvelope = LowerOf(fastFallen, fastRisen);
+      const float fastMin = LowerOf(levelTarget, fastEnvelope);
       const float slowStep = fastMin - slowEnvelope;
       const float slowAttacked = slowEnvelope + slowStep * attackCoeff;
       const float slowReleased = slowEnvelope + slowStep * releaseCoeff;
-      slowEnvelope = (slowAttacked < slowReleased) ? slowAttacked : slowReleased;
+      slowEnvelope = LowerOf(slowAttacked, slowReleased);
     } else {
       fastEnvelope = fastEnvelope + fastStep * ((fastEnvelope >= levelTarget) ? 0.5f : fastCoeff);
       const float fastMin = (levelTarget < fastEnvelope) ? levelTarget : fastEnvelope;
       slowEnvelope = slowEnvelope + (fastMin - slowEnvelope) * ((slowEnvelope >= fastMin) ? attackCoeff : releaseCoeff);
     }
-    const float fastMin = (levelTarget < fastEnvelope) ? levelTarget : fastEnvelope;
-    const float v = (fastMin < slowEnvelope) ? fastMin : slowEnvelope;
+    const float fastMin = LowerOf(levelTarget, fastEnvelope);
+    const float v = LowerOf(fastMin, slowEnvelope);
     s.gainArg[i] = v * kInvLevelScale;
     // The output stage's words are read here, one per frame, where the envelope recursion leaves
     // the processor idle, so that the output stage can run as one vector loop.
