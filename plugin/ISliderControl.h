@@ -47,10 +47,7 @@ class ISliderControl : public iplug::igraphics::IBSliderControl {
 
   void OnMouseDblClick(float x, float y, const iplug::igraphics::IMouseMod& mod) override {
     (void)mod;
-    const float valueTextSize = mText.mSize;
-    mText.mSize = static_cast<float>(static_cast<double>(mText.mSize) * spanwright::kValueEntryTextScale);
-    PromptUserInput(GetValIdxForPos(x, y));
-    mText.mSize = valueTextSize;
+    spanwright::PromptValueEntry(*this, GetValIdxForPos(x, y));
   }
 
   // No hover state: hovering and leaving redraw nothing.

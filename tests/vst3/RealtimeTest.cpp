@@ -1,0 +1,78 @@
+// The audio thread allocates nothing: the test host replaces the global allocation functions, which the
+// loaded module binds to as well, and counts every allocation made while process() runs. A call that does
+// allocate (saving the state) shows that the count reaches into the module. Main thread only.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "TestHost.h"
+
+namespace {
+thread_local bool tCounting = false;
+std::atomic<int> gAllocations{0};
+
+void* Allocate(std::size_t size) {
+  if (tCounting) ++gAllocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace testhost;
+
+namespace {
+
+const Uid kClassId(0xF2AEE70D, 0x00DE4F4E, 0x4F6D6272, 0x61757774);
+
+// Counts the allocations made by one call on this thread.
+template <class F>
+int AllocationsDuring(F&& call) {
+  gAllocations = 0;
+  tCounting = true;
+  call();
+  tCounting = false;
+  return gAllocations.load();
+}
+
+TEST(RealtimeTest, ProcessAllocatesNothingWhateverTheBlockBrings) {
+  Module module(SPANWRIGHT_VST3_BUNDLE);
+  IPluginFactory* factory = module.getFactory();
+  {
+    Instance plug(factory, kClassId);
+    ASSERT_EQ(kResultOk, plug.Setup(48000.0, 256));
+    plug.Start();
+    EXPECT_GT(AllocationsDuring([&] { plug.State(); }), 0) << "the count must see the module's allocations";
+
+    StereoBlock<float> block32(256), longBlock(5000);
+    StereoBlock<double> block64(256);
+    block32.inL[3] = 0.5f;
+    ParamChanges everything;
+    for (uint32_t id = 0; id < 7; ++id) everything.Add(id, {{0, 0.2}, {128, 0.9}});
+    everything.Add(65537, {{0, 0.0}});
+    ParamChanges bypassOn, bypassOff;
+    bypassOn.Add(65536, {{0, 1.0}});
+    bypassOff.Add(65536, {{0, 0.0}});
+    ProcessData flush{};
+
+    EXPECT_EQ(0, AllocationsDuring([&] { block32.Process(plug.processor, &everything); }));
+    EXPECT_EQ(0, AllocationsDuring([&] { block64.Process(plug.processor); }));
+    EXPECT_EQ(0, AllocationsDuring([&] { longBlock.Process(plug.processor); }));
+    EXPECT_EQ(0, AllocationsDuring([&] { block32.Process(plug.processor, &bypassOn); }));
+    EXPECT_EQ(0, AllocationsDuring([&] { block64.Process(plug.processor); }));
+    EXPECT_EQ(0, AllocationsDuring([&] { block32.Process(plug.processor, &bypassOff); }));
+    EXPECT_EQ(0, AllocationsDuring([&] { plug.processor->process(flush); }));
+  }
+  factory->release();
+}
+
+}  // namespace

@@ -1,0 +1,264 @@
+// The test host: loads a built VST3 bundle as Linux hosts do (dlopen of Contents/x86_64-linux/<name>.so, then
+// ModuleEntry and GetPluginFactory) and provides the host-side objects a plug-in talks to: a memory stream,
+// a component handler that records restart requests and parameter-change queues. Single-threaded unless a
+// test says otherwise.
+#pragma once
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "HostInterfaces.h"
+
+namespace testhost {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+inline bool SameId(const void* tuid, const Uid& id) { return std::memcmp(tuid, id.b, 16) == 0; }
+
+// The three entry points, resolved from a loaded module.
+class Module {
+ public:
+  using GetFactoryFunc = IPluginFactory* (*)();
+  using EntryFunc = bool (*)(void*);
+  using ExitFunc = bool (*)();
+
+  explicit Module(const std::string& bundlePath, bool enter = true) {
+    const std::string stem = bundlePath.substr(bundlePath.find_last_of('/') + 1, bundlePath.size() - bundlePath.find_last_of('/') - 1 - 5);
+    const std::string so = bundlePath + "/Contents/x86_64-linux/" + stem + ".so";
+    mHandle = dlopen(so.c_str(), RTLD_LOCAL | RTLD_NOW);
+    if (!mHandle) throw std::runtime_error(std::string("dlopen failed: ") + dlerror());
+    getFactory = reinterpret_cast<GetFactoryFunc>(dlsym(mHandle, "GetPluginFactory"));
+    moduleEntry = reinterpret_cast<EntryFunc>(dlsym(mHandle, "ModuleEntry"));
+    moduleExit = reinterpret_cast<ExitFunc>(dlsym(mHandle, "ModuleExit"));
+    if (!getFactory || !moduleEntry || !moduleExit) throw std::runtime_error("entry points missing");
+    if (enter && !moduleEntry(mHandle)) throw std::runtime_error("ModuleEntry refused");
+    mEntered = enter;
+  }
+  ~Module() {
+    if (mEntered) moduleExit();
+    dlclose(mHandle);
+  }
+  Module(const Module&) = delete;
+  Module& operator=(const Module&) = delete;
+
+  void* Symbol(const char* name) const { return dlsym(mHandle, name); }
+  void* Handle() const { return mHandle; }
+
+  GetFactoryFunc getFactory = nullptr;
+  EntryFunc moduleEntry = nullptr;
+  ExitFunc moduleExit = nullptr;
+
+ private:
+  void* mHandle = nullptr;
+  bool mEntered = false;
+};
+
+// Host objects live on the test's stack: reference counting is tracked but never deletes.
+template <class Interface>
+class HostObject : public Interface {
+ public:
+  tresult queryInterface(const TUID iid, void** obj) override {
+    if (SameId(iid, Iids::FUnknown) || SameId(iid, mIid)) {
+      addRef();
+      *obj = static_cast<Interface*>(this);
+      return kResultOk;
+    }
+    *obj = nullptr;
+    return kNoInterface;
+  }
+  uint32_t addRef() override { return ++refs; }
+  uint32_t release() override { return --refs; }
+  std::atomic<uint32_t> refs{1};
+
+ protected:
+  explicit HostObject(const Uid& iid) : mIid(iid) {}
+  Uid mIid;
+};
+
+class MemoryStream : public HostObject<IBStream> {
+ public:
+  MemoryStream() : HostObject(Iids::IBStream) {}
+  explicit MemoryStream(std::vector<uint8_t> content) : HostObject(Iids::IBStream), bytes(std::move(content)) {}
+
+  tresult read(void* buffer, int32_t numBytes, int32_t* numBytesRead) override {
+    const int64_t available = static_cast<int64_t>(bytes.size()) - pos;
+    const int32_t n = static_cast<int32_t>(std::max<int64_t>(0, std::min<int64_t>(numBytes, available)));
+    if (n > 0) std::memcpy(buffer, bytes.data() + pos, static_cast<size_t>(n));
+    pos += n;
+    if (numBytesRead) *numBytesRead = n;
+    return kResultOk;
+  }
+  tresult write(void* buffer, int32_t numBytes, int32_t* numBytesWritten) override {
+    if (numBytes < 0) return kInvalidArgument;
+    if (bytes.size() < static_cast<size_t>(pos + numBytes)) bytes.resize(static_cast<size_t>(pos + numBytes));
+    std::memcpy(bytes.data() + pos, buffer, static_cast<size_t>(numBytes));
+    pos += numBytes;
+    if (numBytesWritten) *numBytesWritten = numBytes;
+    return kResultOk;
+  }
+  tresult seek(int64_t to, int32_t mode, int64_t* result) override {
+    const int64_t base = mode == 0 ? 0 : mode == 1 ? pos : static_cast<int64_t>(bytes.size());
+    if (base + to < 0) return kInvalidArgument;
+    pos = base + to;
+    if (result) *result = pos;
+    return kResultOk;
+  }
+  tresult tell(int64_t* where) override {
+    if (where) *where = pos;
+    return kResultOk;
+  }
+
+  std::vector<uint8_t> bytes;
+  int64_t pos = 0;
+};
+
+class RecordingHandler : public HostObject<IComponentHandler> {
+ public:
+  RecordingHandler() : HostObject(Iids::IComponentHandler) {}
+  tresult beginEdit(uint32_t id) override {
+    edits.push_back("begin " + std::to_string(id));
+    return kResultOk;
+  }
+  tresult performEdit(uint32_t id, double value) override {
+    edits.push_back("perform " + std::to_string(id) + " " + std::to_string(value));
+    return kResultOk;
+  }
+  tresult endEdit(uint32_t id) override {
+    edits.push_back("end " + std::to_string(id));
+    return kResultOk;
+  }
+  tresult restartComponent(int32_t flags) override {
+    restarts.push_back(flags);
+    return kResultOk;
+  }
+  std::vector<int32_t> restarts;
+  std::vector<std::string> edits;
+};
+
+class ParamQueue : public HostObject<IParamValueQueue> {
+ public:
+  ParamQueue(uint32_t paramId, std::vector<std::pair<int32_t, double>> pts)
+      : HostObject(Iids::IParamValueQueue), id(paramId), points(std::move(pts)) {}
+  ParamQueue(const ParamQueue& other) : HostObject(Iids::IParamValueQueue), id(other.id), points(other.points) {}
+  uint32_t getParameterId() override { return id; }
+  int32_t getPointCount() override { return static_cast<int32_t>(points.size()); }
+  tresult getPoint(int32_t index, int32_t& sampleOffset, double& value) override {
+    if (index < 0 || index >= getPointCount()) return kInvalidArgument;
+    sampleOffset = points[index].first;
+    value = points[index].second;
+    return kResultOk;
+  }
+  tresult addPoint(int32_t sampleOffset, double value, int32_t& index) override {
+    points.emplace_back(sampleOffset, value);
+    index = getPointCount() - 1;
+    return kResultOk;
+  }
+  uint32_t id;
+  std::vector<std::pair<int32_t, double>> points;
+};
+
+class ParamChanges : public HostObject<IParameterChanges> {
+ public:
+  ParamChanges() : HostObject(Iids::IParameterChanges) {}
+  // Reserve first so that queue addresses stay put.
+  void Add(uint32_t id, std::vector<std::pair<int32_t, double>> points) {
+    queues.reserve(16);
+    queues.emplace_back(id, std::move(points));
+  }
+  int32_t getParameterCount() override { return static_cast<int32_t>(queues.size()); }
+  IParamValueQueue* getParameterData(int32_t index) override {
+    return (index >= 0 && index < getParameterCount()) ? &queues[index] : nullptr;
+  }
+  IParamValueQueue* addParameterData(const uint32_t& id, int32_t& index) override {
+    Add(id, {});
+    index = getParameterCount() - 1;
+    return &queues.back();
+  }
+  std::vector<ParamQueue> queues;
+};
+
+// One instance as Ardour drives it: created as IComponent, initialised, used as processor and controller.
+struct Instance {
+  IComponent* component = nullptr;
+  IAudioProcessor* processor = nullptr;
+  IEditController* controller = nullptr;
+
+  explicit Instance(IPluginFactory* factory, const Uid& classId) {
+    void* obj = nullptr;
+    if (factory->createInstance(classId.id(), Iids::IComponent.id(), &obj) != kResultOk || !obj)
+      throw std::runtime_error("createInstance failed");
+    component = static_cast<IComponent*>(obj);
+    if (component->initialize(nullptr) != kResultOk) throw std::runtime_error("initialize failed");
+    component->queryInterface(Iids::IAudioProcessor.id(), &obj);
+    processor = static_cast<IAudioProcessor*>(obj);
+    component->queryInterface(Iids::IEditController.id(), &obj);
+    controller = static_cast<IEditController*>(obj);
+    if (!processor || !controller) throw std::runtime_error("processor or controller missing");
+  }
+  ~Instance() {
+    controller->setComponentHandler(nullptr);
+    controller->terminate();
+    controller->release();
+    processor->release();
+    component->terminate();
+    component->release();
+  }
+  Instance(const Instance&) = delete;
+  Instance& operator=(const Instance&) = delete;
+
+  tresult Setup(double sampleRate, int32_t maxBlock, int32_t sampleSize = 0) {
+    ProcessSetup setup{0, sampleSize, maxBlock, sampleRate};
+    return processor->setupProcessing(setup);
+  }
+  void Start() {
+    component->activateBus(0, 0, 0, 1);
+    component->activateBus(0, 1, 0, 1);
+    component->setActive(1);
+    processor->setProcessing(1);
+  }
+  std::vector<uint8_t> State() {
+    MemoryStream stream;
+    component->getState(&stream);
+    return stream.bytes;
+  }
+};
+
+// A stereo block in either sample size, processed through the binary interface.
+template <class T>
+struct StereoBlock {
+  std::vector<T> inL, inR, outL, outR;
+  T* ins[2];
+  T* outs[2];
+  AudioBusBuffers inBus{}, outBus{};
+  ProcessData data{};
+
+  explicit StereoBlock(int frames) : inL(frames), inR(frames), outL(frames), outR(frames) {
+    ins[0] = inL.data();
+    ins[1] = inR.data();
+    outs[0] = outL.data();
+    outs[1] = outR.data();
+    inBus.numChannels = 2;
+    inBus.channelBuffers = reinterpret_cast<void**>(ins);
+    outBus.numChannels = 2;
+    outBus.channelBuffers = reinterpret_cast<void**>(outs);
+    data.symbolicSampleSize = sizeof(T) == 8 ? 1 : 0;
+    data.numSamples = frames;
+    data.numInputs = 1;
+    data.numOutputs = 1;
+    data.inputs = &inBus;
+    data.outputs = &outBus;
+  }
+  tresult Process(IAudioProcessor* processor, IParameterChanges* changes = nullptr) {
+    data.inputParameterChanges = changes;
+    return processor->process(data);
+  }
+};
+
+}  // namespace testhost
