@@ -313,7 +313,7 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
     // The output stage's words are read here, one per frame, where the envelope recursion leaves
     // the processor idle, so that the output stage can run as one vector loop.
     s.bypass[i] = core.mBypass;
-    s.limiterDisabled[i] = core.mLimiterDisabled ? 1 : 0;
+    s.limiterDisabled[i] = core.mLimiterDisabled;
     s.trimGain[i] = core.mTrimGain;
   };
 
