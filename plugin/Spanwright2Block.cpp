@@ -3,12 +3,12 @@
 // description does, and owns the carried state between resets.
 //
 // Each chunk goes through the steps of the per-sample loop in passes. The parts that carry state
-// from sample to sample run as sequential loops: the bass-mono low-pass filters, the envelopes
-// (running means and the two envelopes) and the output-level smoothing. The parts that do not (input
-// conversion, width matrix, delay line and level history, the four logarithms, the limiter gain and
-// its two powers, the output stage) run over the whole chunk in vector loops between them. The
-// front end runs a chunk ahead, and one loop runs the envelopes of chunk k beside the output
-// smoothing of chunk k - 1, so that their recursions overlap instead of following each other. Every
+// from sample to sample run as sequential loops: the front end (bass-mono low-pass filters, width
+// matrix, delay line), the envelopes (running means and the two envelopes) and the output-level
+// smoothing. The parts that do not (level history, the four logarithms, the limiter gain and its
+// two powers, the output stage) run over the whole chunk in vector loops between them. The front
+// end runs a chunk ahead, and one loop runs the envelopes of chunk k beside the output smoothing of
+// chunk k - 1, so that their recursions overlap instead of following each other. Every
 // step keeps the per-sample order of operations on its own state, so the results equal the
 // per-sample loop's wherever the kernels return the C library's values.
 // Built with -ffp-contract=off: every product and sum is rounded to float as written.
@@ -84,102 +84,9 @@ struct FrontEnd {
   alignas(32) float sideLevel[kChunkFrames];  // |yL - yR| + floor, then its level
 };
 
-// The front end's intermediate values of one chunk.
-struct FrontEndWork {
-  alignas(32) float xL[kChunkFrames];  // the inputs in single precision
-  alignas(32) float xR[kChunkFrames];
-  alignas(32) std::int32_t silent[kChunkFrames];
-  alignas(32) float bypass[kChunkFrames];  // the parameter words as read for each frame
-  alignas(32) float midGain[kChunkFrames];
-  alignas(32) float sideGain[kChunkFrames];
-  alignas(32) std::int32_t corrected[kChunkFrames];  // the bass-mono correction applies
-  alignas(32) float correction[kChunkFrames];        // (low-passed left - low-passed right) x 0.5
-  alignas(32) float yL[kChunkFrames];                // the pair that enters the delay line
-  alignas(32) float yR[kChunkFrames];
-};
-
-// Bass mono, width matrix and look-ahead delay of one chunk; the undelayed pair's amplitudes for the
-// analysis. Only the low-pass filters run frame by frame; the rest are frame-independent loops.
-void RunFrontEnd(Spanwright2Core& core, const double* inL, const double* inR, int n, FrontEnd& f, FrontEndWork& w,
-                 float& lowpassStateL, float& lowpassStateR, int& delayPos) {
-  for (int i = 0; i < n; ++i) {
-    const float xL = static_cast<float>(inL[i]);
-    const float xR = static_cast<float>(inR[i]);
-    w.xL[i] = xL;
-    w.xR[i] = xR;
-    w.silent[i] = (fabsf(xL) < kSilence) & (fabsf(xR) < kSilence);
-  }
-
-  // The filters; silence clears them, bypass holds them. Each frame's parameter words are read here.
-  float lowpassL = lowpassStateL, lowpassR = lowpassStateR;
-  for (int i = 0; i < n; ++i) {
-    const float bypass = core.mBypass;
-    w.bypass[i] = bypass;
-    std::int32_t corrected = 0;
-    if (bypass == 0.0f) {
-      if (w.silent[i]) {
-        lowpassL = 0.0f;
-        lowpassR = 0.0f;
-      } else {
-        const float a = core.mLowpassA, b = core.mLowpassB;
-        lowpassL = a * w.xL[i] + b * lowpassL;
-        lowpassR = a * w.xR[i] + b * lowpassR;
-        corrected = core.mBassMonoDisabled ? 0 : 1;
-      }
-    }
-    w.corrected[i] = corrected;
-    w.correction[i] = (lowpassL - lowpassR) * 0.5f;
-    w.midGain[i] = core.mMidGain;
-    w.sideGain[i] = core.mSideGain;
-  }
-  lowpassStateL = lowpassL;
-  lowpassStateR = lowpassR;
-
-  // Correction and width matrix, or the input itself while bypassed.
-  for (int i = 0; i < n; ++i) {
-    const float xL = w.xL[i], xR = w.xR[i], correction = w.correction[i];
-    const bool corrected = w.corrected[i] != 0;
-    const float cL = xL - correction;
-    const float cR = xR + correction;
-    const float bL = corrected ? cL : xL;
-    const float bR = corrected ? cR : xR;
-    const float m = (bL + bR) * w.midGain[i];
-    const float sd = (bL - bR) * w.sideGain[i];
-    const float wideL = (m + sd) * 0.5f;
-    const float wideR = (m - sd) * 0.5f;
-    const bool bypassed = !(w.bypass[i] == 0.0f);
-    const float yL = bypassed ? xL : wideL;
-    const float yR = bypassed ? xR : wideR;
-    w.yL[i] = yL;
-    w.yR[i] = yR;
-    f.midLevel[i] = fabsf(yL + yR) + kLevelFloor;
-    f.sideLevel[i] = fabsf(yL - yR) + kLevelFloor;
-  }
-
-  // The delay line in at most two runs up to its wrap: each frame is read before it is written, so
-  // the delay is exactly the reported latency.
-  const int latency = core.mLatencySamples;
-  int pos = delayPos;
-  for (int i = 0; i < n;) {
-    const int run = std::min(n - i, latency - pos);
-    Spanwright2Core::Frame* line = core.mDelayLine + pos;
-    for (int j = 0; j < run; ++j) {
-      const Spanwright2Core::Frame delayed = line[j];
-      f.delayedL[i + j] = delayed.first;
-      f.delayedR[i + j] = delayed.second;
-      line[j] = {w.yL[i + j], w.yR[i + j]};
-    }
-    i += run;
-    pos += run;
-    if (pos >= latency) pos = 0;
-  }
-  delayPos = pos;
-}
-
 // Per-chunk working values, one entry per frame; on the audio thread's stack.
 struct BlockScratch {
   FrontEnd front[2];
-  FrontEndWork frontWork;
   alignas(32) float midIncrement[kChunkFrames];   // (level entering - level leaving) x window weight
   alignas(32) float sideIncrement[kChunkFrames];
   alignas(32) float gainArg[kChunkFrames];  // limiter level v, scaled for the exponential
@@ -281,6 +188,44 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
   const float historyScale = core.mHistoryScale;
   float outMidLevel = core.mOutMidLevel, outSideLevel = core.mOutSideLevel;
 
+  const int latency = core.mLatencySamples;
+  // Bass mono, width matrix and look-ahead delay of frame `first` + i; the undelayed pair's
+  // amplitudes for the analysis. A chunk's inputs are all read before any of its outputs is written.
+  auto frontEndStep = [&](int first, FrontEnd& f, int i) __attribute__((always_inline)) {
+    float xL = static_cast<float>(inputs[0][first + i]);
+    float xR = static_cast<float>(inputs[1][first + i]);
+    float yL, yR;
+    if (core.mBypass == 0.0f) {
+      if (fabsf(xL) < kSilence && fabsf(xR) < kSilence) {
+        lowpassL = 0.0f;
+        lowpassR = 0.0f;
+      } else {
+        const float a = core.mLowpassA, b = core.mLowpassB;
+        lowpassL = a * xL + b * lowpassL;
+        lowpassR = a * xR + b * lowpassR;
+        if (!core.mBassMonoDisabled) {
+          xL = xL - (lowpassL - lowpassR) * 0.5f;
+          xR = xR + (lowpassL - lowpassR) * 0.5f;
+        }
+      }
+      const float m = (xL + xR) * core.mMidGain;
+      const float sd = (xL - xR) * core.mSideGain;
+      yL = (m + sd) * 0.5f;
+      yR = (m - sd) * 0.5f;
+    } else {
+      yL = xL;
+      yR = xR;
+    }
+    // Read before write, so the delay is exactly the reported latency.
+    const Spanwright2Core::Frame delayed = core.mDelayLine[delayPos];
+    core.mDelayLine[delayPos] = {yL, yR};
+    if (++delayPos >= latency) delayPos = 0;
+    f.delayedL[i] = delayed.first;
+    f.delayedR[i] = delayed.second;
+    f.midLevel[i] = fabsf(yL + yR) + kLevelFloor;
+    f.sideLevel[i] = fabsf(yL - yR) + kLevelFloor;
+  };
+
   // Running means and the two envelopes of one frame.
   auto envelopeStep = [&](int i) __attribute__((always_inline)) {
     sideMean = sideMean + s.sideIncrement[i];
@@ -330,7 +275,7 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
   // The front end runs one chunk ahead.
   if (chunks > 0) {
     const int n = chunkFrames(0);
-    RunFrontEnd(core, inputs[0], inputs[1], n, s.front[0], s.frontWork, lowpassL, lowpassR, delayPos);
+    for (int i = 0; i < n; ++i) frontEndStep(0, s.front[0], i);
     ToLevels(math.log, s.front[0].midLevel, n);
     ToLevels(math.log, s.front[0].sideLevel, n);
   }
@@ -371,8 +316,7 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
     for (int j = i; j < pending; ++j) smoothingStep(j);
     if (nextFrames > 0) {
       const int nextFirst = first + kChunkFrames;
-      RunFrontEnd(core, inputs[0] + nextFirst, inputs[1] + nextFirst, nextFrames, next, s.frontWork, lowpassL,
-                  lowpassR, delayPos);
+      for (int j = 0; j < nextFrames; ++j) frontEndStep(nextFirst, next, j);
     }
 
     // The analysis levels feed running sums that are never recomputed, so they use the kernel that
