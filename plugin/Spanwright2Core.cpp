@@ -1,4 +1,5 @@
-// Coefficients, state clearing and the per-sample width processing. Threads as in Spanwright2Core.h.
+// Coefficients and state clearing; the block processing is in Spanwright2Block.cpp. Threads as in
+// Spanwright2Core.h.
 // Built with -ffp-contract=off: every product and sum is rounded to float as written.
 #include "Spanwright2Core.h"
 
@@ -6,52 +7,15 @@
 
 #include "Spanwright2Params.h"
 
-#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64)
-#include <xmmintrin.h>
-#define SPANWRIGHT_HAS_MXCSR 1
-#endif
-
 namespace spanwright {
 
 namespace {
 
-constexpr float kSilence = 1e-6f;          // bass-mono stage: quieter than this on both channels is silence
-constexpr float kLevelFloor = 1e-7f;       // added before every logarithm
-constexpr float kLevelScale = 0.868589f;   // 2 / ln 10: natural log -> level (twice the decimal log)
-constexpr float kInvLevelScale = 1.1512926f;  // ln 10 / 2: level -> natural exponent
-constexpr float kRegimeBoundary = 0.1f;
-constexpr float kSideExponent = 0.67f;
-constexpr float kMidExponent = -0.33f;
-constexpr float kLowerRegimeMid = 2.1379621f;  // 0.1^-0.33: where the upper regime's mid factor ends
 constexpr float kSideGainExponent = 0.74745f;
 constexpr float kMidGainBase = 1.1885f;
 constexpr float kResetMean = 1e-8f;
 constexpr float kStartMean = 1e-6f;
 constexpr double kMinusTwoPi = -6.283185307179586;
-
-// Flush-to-zero then denormals-are-zero on entry; cleared in the same order on exit (not restored: the block
-// leaves both clear whatever the host had).
-class ScopedDenormalModes {
- public:
-  ScopedDenormalModes() {
-#ifdef SPANWRIGHT_HAS_MXCSR
-    _mm_setcsr(_mm_getcsr() | kFlushToZero);
-    _mm_setcsr(_mm_getcsr() | kDenormalsAreZero);
-#endif
-  }
-  ~ScopedDenormalModes() {
-#ifdef SPANWRIGHT_HAS_MXCSR
-    _mm_setcsr(_mm_getcsr() & ~kFlushToZero);
-    _mm_setcsr(_mm_getcsr() & ~kDenormalsAreZero);
-#endif
-  }
-  ScopedDenormalModes(const ScopedDenormalModes&) = delete;
-  ScopedDenormalModes& operator=(const ScopedDenormalModes&) = delete;
-
- private:
-  static constexpr unsigned kFlushToZero = 0x8000;
-  static constexpr unsigned kDenormalsAreZero = 0x40;
-};
 
 // 4^x and 10^x. The VST3 build uses exp2 and a base-10 exponential, the AAX build general powers; the results
 // agree to the last bit of a float.
@@ -70,8 +34,6 @@ inline float PowerOfTen(float x) {
   return exp10f(x);
 #endif
 }
-
-inline float Level(float amplitude) { return kLevelScale * logf(fabsf(amplitude) + kLevelFloor); }
 
 }  // namespace
 
@@ -194,107 +156,6 @@ void Spanwright2Core::ParamChanged(int paramIdx, double value) {
   }
 }
 
-void Spanwright2Core::ProcessBlock(double** inputs, double** outputs, int nFrames) {
-  ScopedDenormalModes denormalModes;
-  mBlockMinGain = 1.0f;
-
-  for (int i = 0; i < nFrames; ++i) {
-    float xL = static_cast<float>(inputs[0][i]);
-    float xR = static_cast<float>(inputs[1][i]);
-    float yL, yR;
-
-    if (mBypass == 0.0f) {
-      // Bass mono: remove the low-passed difference from both channels; true silence resets the filters.
-      if (fabsf(xL) < kSilence && fabsf(xR) < kSilence) {
-        mLowpassStateL = 0.0f;
-        mLowpassStateR = 0.0f;
-      } else {
-        const float a = mLowpassA, b = mLowpassB;
-        mLowpassStateL = a * xL + b * mLowpassStateL;
-        mLowpassStateR = a * xR + b * mLowpassStateR;
-        if (!mBassMonoDisabled) {
-          xL = xL - (mLowpassStateL - mLowpassStateR) * 0.5f;
-          xR = xR + (mLowpassStateL - mLowpassStateR) * 0.5f;
-        }
-      }
-      // Width matrix.
-      const float m = (xL + xR) * mMidGain;
-      const float s = (xL - xR) * mSideGain;
-      yL = (m + s) * 0.5f;
-      yR = (m - s) * 0.5f;
-    } else {
-      yL = xL;
-      yR = xR;
-    }
-
-    // Look-ahead: read before write, so the delay is exactly the reported latency.
-    const Frame delayed = mDelayLine[mDelayPos];
-    mDelayLine[mDelayPos] = {yL, yR};
-    if (++mDelayPos >= mLatencySamples) mDelayPos = 0;
-
-    // Level analysis of the undelayed pair, averaged over a window centred on the delayed sample.
-    const float midLevel = Level(yL + yR);
-    const float sideLevel = Level(yL - yR);
-    const Frame leaving = mLevelHistory[mHistoryPos];
-    mLevelHistory[mHistoryPos] = {midLevel, sideLevel};
-    if (++mHistoryPos >= mHistoryLength) mHistoryPos = 0;
-    mSideMean = mSideMean + (sideLevel - leaving.second) * mHistoryScale;
-    mMidMean = mMidMean + (midLevel - leaving.first) * mHistoryScale;
-
-    // Limiter target: how far the averaged side level exceeds the averaged mid level (never positive).
-    const float levelTarget = (mMidMean < mSideMean) ? mMidMean - mSideMean : 0.0f;
-    if (mFastEnvelope >= levelTarget)
-      mFastEnvelope = mFastEnvelope + (levelTarget - mFastEnvelope) * 0.5f;
-    else
-      mFastEnvelope = mFastEnvelope + (levelTarget - mFastEnvelope) * mFastCoeff;
-    const float fastMin = (levelTarget < mFastEnvelope) ? levelTarget : mFastEnvelope;
-    if (mSlowEnvelope >= fastMin)
-      mSlowEnvelope = mSlowEnvelope + (fastMin - mSlowEnvelope) * mAttackCoeff;
-    else
-      mSlowEnvelope = mSlowEnvelope + (fastMin - mSlowEnvelope) * mReleaseCoeff;
-    const float v = (fastMin < mSlowEnvelope) ? fastMin : mSlowEnvelope;
-    mLimiterGain = expf(v * kInvLevelScale);
-
-    float oL, oR;
-    if (mBypass == 0.0f) {
-      if (!mLimiterDisabled && mLimiterGain < 1.0f) {
-        // Scale side against mid by the limiter gain; the mid lift stops at 0.1^-0.33.
-        float mid = delayed.first + delayed.second;
-        float side = delayed.first - delayed.second;
-        if (mLimiterGain > kRegimeBoundary) {
-          side = side * powf(mLimiterGain, kSideExponent);
-          mid = mid * powf(mLimiterGain, kMidExponent);
-        } else {
-          side = side * (mLimiterGain * kLowerRegimeMid);
-          mid = mid * kLowerRegimeMid;
-        }
-        oL = (mid + side) * 0.5f;
-        oR = (mid - side) * 0.5f;
-      } else {
-        mLimiterGain = 1.0f;
-        oL = delayed.first;
-        oR = delayed.second;
-      }
-      oL = oL * mTrimGain;
-      oR = oR * mTrimGain;
-      if (mBlockMinGain > mLimiterGain) mBlockMinGain = mLimiterGain;
-    } else {
-      oL = delayed.first;
-      oR = delayed.second;
-    }
-
-    outputs[0][i] = oL;
-    outputs[1][i] = oR;
-
-    mOutMidLevel = mOutMidLevel + (Level(oL + oR) - mOutMidLevel) * mFastCoeff;
-    mOutSideLevel = mOutSideLevel + (Level(oL - oR) - mOutSideLevel) * mFastCoeff;
-  }
-
-  const float midAmp = expf(mOutMidLevel * kInvLevelScale);
-  const float sideAmp = expf(mOutSideLevel * kInvLevelScale);
-  mCorrelation = (midAmp >= sideAmp) ? 1.0f - sideAmp / midAmp : midAmp / sideAmp - 1.0f;
-  mCorrelationMeter = (mCorrelation + 1.0f) * 0.5f;
-  mMetersFresh = true;
-}
+// ProcessBlock: Spanwright2Block.cpp.
 
 }  // namespace spanwright

@@ -299,7 +299,19 @@ TEST(Processing, NaNInTheSignalFreezesTheMeansButNotTheEngine) {
   EXPECT_FALSE(std::isnan(p.plug.Core().mSideMean));
 }
 
-TEST(Processing, LongSignalsMatchTheReferenceModelBitForBit) {
+// The block's logarithms and exponentials are vector kernels that round as the C library's do in all
+// but about 2 in 10^4 inputs (the limiter gain and its powers within 3 ulp), so outputs stay within
+// a few ulps of the model's; the limiter gain 10^(level/2) turns a level one ulp apart into up to
+// 20 ulp of gain where limiting is deepest. Bound: 48 ulp of the frame's larger channel, 64 ulp
+// for the meter. (The chunked block with the C library's functions matches bit for bit: speed tests.)
+TEST(Processing, LongSignalsMatchTheReferenceModel) {
+  constexpr double kMaxOutputUlps = 48;
+  constexpr double kMaxMeterUlps = 64;
+  auto ulpsApart = [](double want, double got, double scale) {
+    if (std::isnan(want) || std::isnan(got)) return std::isnan(want) == std::isnan(got) ? 0.0 : 1e30;
+    const float s = std::fmax(static_cast<float>(std::fabs(scale)), std::numeric_limits<float>::min());
+    return std::fabs(want - got) / (static_cast<double>(std::nextafter(s, INFINITY)) - s);
+  };
   struct Case {
     const char* what;
     double rate;
@@ -356,10 +368,12 @@ TEST(Processing, LongSignalsMatchTheReferenceModelBitForBit) {
     const unsigned csr = _mm_getcsr();
     _mm_setcsr(csr | kFTZ | kDAZ);
     int mismatches = 0;
-    for (int i = 0; i < in.Frames() && mismatches < 5; ++i) {
+    for (int i = 0; i < in.Frames(); ++i) {
       double l, r;
       model.Step(in.left[i], in.right[i], l, r);
-      if (l != out.left[i] || r != out.right[i]) {
+      const double scale = std::fmax(std::fabs(l), std::fabs(r));
+      if (mismatches < 5 && (ulpsApart(l, out.left[i], scale) > kMaxOutputUlps ||
+                             ulpsApart(r, out.right[i], scale) > kMaxOutputUlps)) {
         ++mismatches;
         ADD_FAILURE() << c.what << ": frame " << i << " got " << out.left[i] << "/" << out.right[i] << " want " << l
                       << "/" << r;
@@ -367,6 +381,7 @@ TEST(Processing, LongSignalsMatchTheReferenceModelBitForBit) {
     }
     const float meter = model.CorrelationMeter();
     _mm_setcsr(csr);
-    EXPECT_EQ(p.plug.Core().mCorrelationMeter, meter) << c.what;
+    EXPECT_LE(ulpsApart(meter, p.plug.Core().mCorrelationMeter, meter), kMaxMeterUlps)
+        << c.what << ": meter " << p.plug.Core().mCorrelationMeter << " want " << meter;
   }
 }

@@ -1,0 +1,359 @@
+// The audio processing of one block, in chunks of up to 128 frames. Runs on the audio thread; reads the
+// Shared<> parameter words of Spanwright2Core at every sample that uses them, as the per-sample
+// description does, and owns the carried state between resets.
+//
+// Each chunk goes through the steps of the per-sample loop in passes. The parts that carry state
+// from sample to sample run as sequential loops: the front end (bass-mono low-pass filters, width
+// matrix, delay line), the envelopes (running means and the two envelopes) and the output-level
+// smoothing. The parts that do not (level history, the four logarithms, the limiter gain and its
+// two powers, the output stage) run over the whole chunk in vector loops between them. The front
+// end runs a chunk ahead, and one loop runs the envelopes of chunk k beside the output smoothing of
+// chunk k - 1, so that their recursions overlap instead of following each other. Every
+// step keeps the per-sample order of operations on its own state, so the results equal the
+// per-sample loop's wherever the kernels return the C library's values.
+// Built with -ffp-contract=off: every product and sum is rounded to float as written.
+#include "Spanwright2Block.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64)
+#include <xmmintrin.h>
+#define SPANWRIGHT_HAS_MXCSR 1
+#endif
+
+namespace spanwright {
+
+namespace {
+
+constexpr float kSilence = 1e-6f;             // bass-mono stage: quieter than this on both channels is silence
+constexpr float kLevelFloor = 1e-7f;          // added before every logarithm
+constexpr float kLevelScale = 0.868589f;      // 2 / ln 10: natural log -> level (twice the decimal log)
+constexpr float kInvLevelScale = 1.1512926f;  // ln 10 / 2: level -> natural exponent
+constexpr float kRegimeBoundary = 0.1f;
+constexpr float kSideExponent = 0.67f;
+constexpr float kMidExponent = -0.33f;
+constexpr float kLowerRegimeMid = 2.1379621f;  // 0.1^-0.33: where the upper regime's mid factor ends
+constexpr float kUpperRegimeArgFloor = -2.31f;  // below ln 0.1 = -2.3026, so every upper-regime gain is above it
+
+constexpr int kChunkFrames = 128;
+
+// a < b ? a : b (b when either is NaN), and a < b ? value : +0, computed without a branch: the
+// envelopes compare values that noise makes unpredictable, and a mispredicted branch would stall
+// their recursion.
+#ifdef SPANWRIGHT_HAS_MXCSR
+inline float LowerOf(float a, float b) { return _mm_cvtss_f32(_mm_min_ss(_mm_set_ss(a), _mm_set_ss(b))); }
+inline float IfLess(float a, float b, float value) {
+  return _mm_cvtss_f32(_mm_and_ps(_mm_cmplt_ss(_mm_set_ss(a), _mm_set_ss(b)), _mm_set_ss(value)));
+}
+#else
+inline float LowerOf(float a, float b) { return a < b ? a : b; }
+inline float IfLess(float a, float b, float value) { return a < b ? value : 0.0f; }
+#endif
+
+// Flush-to-zero then denormals-are-zero on entry; cleared in the same order on exit (not restored: the block
+// leaves both clear whatever the host had).
+class ScopedDenormalModes {
+ public:
+  ScopedDenormalModes() {
+#ifdef SPANWRIGHT_HAS_MXCSR
+    _mm_setcsr(_mm_getcsr() | kFlushToZero);
+    _mm_setcsr(_mm_getcsr() | kDenormalsAreZero);
+#endif
+  }
+  ~ScopedDenormalModes() {
+#ifdef SPANWRIGHT_HAS_MXCSR
+    _mm_setcsr(_mm_getcsr() & ~kFlushToZero);
+    _mm_setcsr(_mm_getcsr() & ~kDenormalsAreZero);
+#endif
+  }
+  ScopedDenormalModes(const ScopedDenormalModes&) = delete;
+  ScopedDenormalModes& operator=(const ScopedDenormalModes&) = delete;
+
+ private:
+  static constexpr unsigned kFlushToZero = 0x8000;
+  static constexpr unsigned kDenormalsAreZero = 0x40;
+};
+
+// The front end's results for one chunk; two of them, as the front end runs a chunk ahead.
+struct FrontEnd {
+  alignas(32) float delayedL[kChunkFrames];
+  alignas(32) float delayedR[kChunkFrames];
+  alignas(32) float midLevel[kChunkFrames];   // |yL + yR| + floor, then its level
+  alignas(32) float sideLevel[kChunkFrames];  // |yL - yR| + floor, then its level
+};
+
+// Per-chunk working values, one entry per frame; on the audio thread's stack.
+struct BlockScratch {
+  FrontEnd front[2];
+  alignas(32) float midIncrement[kChunkFrames];   // (level entering - level leaving) x window weight
+  alignas(32) float sideIncrement[kChunkFrames];
+  alignas(32) float gainArg[kChunkFrames];  // limiter level v, scaled for the exponential
+  alignas(32) float gain[kChunkFrames];
+  alignas(32) float sidePower[kChunkFrames];  // gain^0.67
+  alignas(32) float midPower[kChunkFrames];   // gain^-0.33
+  alignas(32) float bypass[kChunkFrames];     // the output stage's parameter words, frame by frame
+  alignas(32) std::int32_t limiterDisabled[kChunkFrames];
+  alignas(32) float trimGain[kChunkFrames];
+  alignas(32) float minCandidate[kChunkFrames];  // each frame's bid for the block minimum
+  alignas(32) float outMid[kChunkFrames];        // |oL + oR| + floor, then its level
+  alignas(32) float outSide[kChunkFrames];       // |oL - oR| + floor, then its level
+};
+
+void ToLevels(void (*log)(const float*, float*, int) noexcept, float* values, int n) {
+  log(values, values, n);
+  for (int i = 0; i < n; ++i) values[i] = kLevelScale * values[i];
+}
+
+// The limiter gain of every frame, with both of its powers where a frame may be in the upper regime
+// (0.1 < gain < 1, that is ln 0.1 < argument < 0, taken with a margin); without one, the output stage
+// reads no power, and only the gains are computed.
+void LimiterGains(const vmath::Kernels& math, BlockScratch& s, int n) {
+  bool anyUpperRegime = false;
+  for (int i = 0; i < n; ++i) anyUpperRegime |= (s.gainArg[i] < 0.0f) & (s.gainArg[i] > kUpperRegimeArgFloor);
+  if (anyUpperRegime) {
+    math.expPowFast(s.gainArg, kSideExponent, kMidExponent, s.gain, s.sidePower, s.midPower, n);
+  } else {
+    math.expFast(s.gainArg, s.gain, n);
+  }
+}
+
+// Limiter, trim, block minimum and the outputs, frame by frame independent. Both regimes and both
+// states are formed and the right ones selected: the same arithmetic as the branches of the
+// per-sample loop.
+void OutputStage(Spanwright2Core& core, const FrontEnd& f, BlockScratch& s, double* outL, double* outR, int n) {
+  for (int i = 0; i < n; ++i) {
+    const float gain = s.gain[i];
+    const float dL = f.delayedL[i], dR = f.delayedR[i];
+    const bool bypassed = !(s.bypass[i] == 0.0f);
+    const bool limiting = (s.limiterDisabled[i] == 0) & (gain < 1.0f);
+    const bool upperRegime = limiting & (gain > kRegimeBoundary);
+    const float sidePower = s.sidePower[i], midPower = s.midPower[i], trimGain = s.trimGain[i];
+    const float sideFactor = upperRegime ? sidePower : gain * kLowerRegimeMid;
+    const float midFactor = upperRegime ? midPower : kLowerRegimeMid;
+    const float mid = (dL + dR) * midFactor;
+    const float side = (dL - dR) * sideFactor;
+    const float limitedL = (mid + side) * 0.5f;
+    const float limitedR = (mid - side) * 0.5f;
+    const float gainUsed = limiting ? gain : 1.0f;
+    const float trimmedL = (limiting ? limitedL : dL) * trimGain;
+    const float trimmedR = (limiting ? limitedR : dR) * trimGain;
+    const float oL = bypassed ? dL : trimmedL;
+    const float oR = bypassed ? dR : trimmedR;
+    // The limited gain is never NaN and the block minimum never above 1, so 1 is a neutral bid.
+    s.minCandidate[i] = bypassed ? 1.0f : gainUsed;
+    outL[i] = oL;
+    outR[i] = oR;
+    s.outMid[i] = fabsf(oL + oR) + kLevelFloor;
+    s.outSide[i] = fabsf(oL - oR) + kLevelFloor;
+  }
+  // The last frame's gain, as the output stage left it.
+  const int last = n - 1;
+  const float lastGain = s.gain[last];
+  const bool lastLimiting = (s.limiterDisabled[last] == 0) & (lastGain < 1.0f);
+  core.mLimiterGain = !(s.bypass[last] == 0.0f) ? lastGain : (lastLimiting ? lastGain : 1.0f);
+  // The minimum of values that are never NaN does not depend on the order they are taken in.
+  float lanes[8] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+  int i = 0;
+  for (; i + 8 <= n; i += 8)
+    for (int k = 0; k < 8; ++k) lanes[k] = (s.minCandidate[i + k] < lanes[k]) ? s.minCandidate[i + k] : lanes[k];
+  float blockMinGain = core.mBlockMinGain;
+  for (; i < n; ++i) blockMinGain = (s.minCandidate[i] < blockMinGain) ? s.minCandidate[i] : blockMinGain;
+  for (int k = 0; k < 8; ++k) blockMinGain = (lanes[k] < blockMinGain) ? lanes[k] : blockMinGain;
+  core.mBlockMinGain = blockMinGain;
+}
+
+}  // namespace
+
+// Compiled for AVX2 as well as for any x86-64, the variant chosen when the library loads.
+__attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwright2Core& core,
+                                                                           const vmath::Kernels& math,
+                                                                           double** inputs, double** outputs,
+                                                                           int nFrames) {
+  ScopedDenormalModes denormalModes;
+  core.mBlockMinGain = 1.0f;
+
+  BlockScratch s;
+  // A chunk without upper-regime frames leaves the powers uncomputed; they still hold defined values.
+  for (int i = 0; i < kChunkFrames; ++i) s.sidePower[i] = s.midPower[i] = 1.0f;
+
+  // The carried state, held in locals for the block.
+  float lowpassL = core.mLowpassStateL, lowpassR = core.mLowpassStateR;
+  int delayPos = core.mDelayPos;
+  float midMean = core.mMidMean, sideMean = core.mSideMean;
+  float fastEnvelope = core.mFastEnvelope, slowEnvelope = core.mSlowEnvelope;
+  int historyPos = core.mHistoryPos;
+  const int historyLength = core.mHistoryLength;
+  const float historyScale = core.mHistoryScale;
+  float outMidLevel = core.mOutMidLevel, outSideLevel = core.mOutSideLevel;
+
+  const int latency = core.mLatencySamples;
+  // Bass mono, width matrix and look-ahead delay of frame `first` + i; the undelayed pair's
+  // amplitudes for the analysis. A chunk's inputs are all read before any of its outputs is written.
+  auto frontEndStep = [&](int first, FrontEnd& f, int i) __attribute__((always_inline)) {
+    float xL = static_cast<float>(inputs[0][first + i]);
+    float xR = static_cast<float>(inputs[1][first + i]);
+    float yL, yR;
+    if (core.mBypass == 0.0f) {
+      if (fabsf(xL) < kSilence && fabsf(xR) < kSilence) {
+        lowpassL = 0.0f;
+        lowpassR = 0.0f;
+      } else {
+        const float a = core.mLowpassA, b = core.mLowpassB;
+        lowpassL = a * xL + b * lowpassL;
+        lowpassR = a * xR + b * lowpassR;
+        if (!core.mBassMonoDisabled) {
+          xL = xL - (lowpassL - lowpassR) * 0.5f;
+          xR = xR + (lowpassL - lowpassR) * 0.5f;
+        }
+      }
+      const float m = (xL + xR) * core.mMidGain;
+      const float sd = (xL - xR) * core.mSideGain;
+      yL = (m + sd) * 0.5f;
+      yR = (m - sd) * 0.5f;
+    } else {
+      yL = xL;
+      yR = xR;
+    }
+    // Read before write, so the delay is exactly the reported latency.
+    const Spanwright2Core::Frame delayed = core.mDelayLine[delayPos];
+    core.mDelayLine[delayPos] = {yL, yR};
+    if (++delayPos >= latency) delayPos = 0;
+    f.delayedL[i] = delayed.first;
+    f.delayedR[i] = delayed.second;
+    f.midLevel[i] = fabsf(yL + yR) + kLevelFloor;
+    f.sideLevel[i] = fabsf(yL - yR) + kLevelFloor;
+  };
+
+  // Running means and the two envelopes of one frame.
+  auto envelopeStep = [&](int i) __attribute__((always_inline)) {
+    sideMean = sideMean + s.sideIncrement[i];
+    midMean = midMean + s.midIncrement[i];
+
+    const float levelTarget = IfLess(midMean, sideMean, midMean - sideMean);
+    const float fastCoeff = core.mFastCoeff, attackCoeff = core.mAttackCoeff, releaseCoeff = core.mReleaseCoeff;
+    const float fastStep = levelTarget - fastEnvelope;
+    if (__builtin_expect(fastCoeff <= 0.5f && attackCoeff >= releaseCoeff, 1)) {
+      // Each envelope moves by the larger factor towards a lower target and by the smaller towards a
+      // higher one, so of the two candidate updates it takes the lower: the same value as the
+      // per-sample loop's comparison picks, without a comparison on the recursion. (The factors keep
+      // this order for every rate down to 44.1 Hz, and the attack never falls below the release.)
+      const float fastFallen = fastEnvelope + fastStep * 0.5f;
+      const float fastRisen = fastEnvelope + fastStep * fastCoeff;
+      fastEnvelope = LowerOf(fastFallen, fastRisen);
+      const float fastMin = LowerOf(levelTarget, fastEnvelope);
+      const float slowStep = fastMin - slowEnvelope;
+      const float slowAttacked = slowEnvelope + slowStep * attackCoeff;
+      const float slowReleased = slowEnvelope + slowStep * releaseCoeff;
+      slowEnvelope = LowerOf(slowAttacked, slowReleased);
+    } else {
+      fastEnvelope = fastEnvelope + fastStep * ((fastEnvelope >= levelTarget) ? 0.5f : fastCoeff);
+      const float fastMin = (levelTarget < fastEnvelope) ? levelTarget : fastEnvelope;
+      slowEnvelope = slowEnvelope + (fastMin - slowEnvelope) * ((slowEnvelope >= fastMin) ? attackCoeff : releaseCoeff);
+    }
+    const float fastMin = LowerOf(levelTarget, fastEnvelope);
+    const float v = LowerOf(fastMin, slowEnvelope);
+    s.gainArg[i] = v * kInvLevelScale;
+    // The output stage's words are read here, one per frame, where the envelope recursion leaves
+    // the processor idle, so that the output stage can run as one vector loop.
+    s.bypass[i] = core.mBypass;
+    s.limiterDisabled[i] = core.mLimiterDisabled;
+    s.trimGain[i] = core.mTrimGain;
+  };
+
+  // Output-level smoothing of one frame of the previous chunk.
+  auto smoothingStep = [&](int i) __attribute__((always_inline)) {
+    const float fastCoeff = core.mFastCoeff;
+    outMidLevel = outMidLevel + (s.outMid[i] - outMidLevel) * fastCoeff;
+    outSideLevel = outSideLevel + (s.outSide[i] - outSideLevel) * fastCoeff;
+  };
+
+  const int chunks = (nFrames + kChunkFrames - 1) / kChunkFrames;
+  auto chunkFrames = [&](int k) { return k < chunks ? std::min(kChunkFrames, nFrames - k * kChunkFrames) : 0; };
+
+  // The front end runs one chunk ahead.
+  if (chunks > 0) {
+    const int n = chunkFrames(0);
+    for (int i = 0; i < n; ++i) frontEndStep(0, s.front[0], i);
+    ToLevels(math.log, s.front[0].midLevel, n);
+    ToLevels(math.log, s.front[0].sideLevel, n);
+  }
+  int pending = 0;  // output levels of the previous chunk not yet smoothed
+  for (int k = 0; k < chunks; ++k) {
+    const int first = k * kChunkFrames;
+    const int n = chunkFrames(k);
+    const int nextFrames = chunkFrames(k + 1);
+    FrontEnd& current = s.front[k & 1];
+    FrontEnd& next = s.front[(k + 1) & 1];
+
+    // The level history. The levels that leave the window were written a whole window earlier (the
+    // window is longer than a chunk), so the chunk's reads and writes form at most two runs, each
+    // entry read before it is written, and the means' increments are frame-independent.
+    for (int i = 0; i < n;) {
+      const int run = std::min(n - i, historyLength - historyPos);
+      Spanwright2Core::Frame* history = core.mLevelHistory + historyPos;
+      for (int j = 0; j < run; ++j) {
+        const float midLevel = current.midLevel[i + j], sideLevel = current.sideLevel[i + j];
+        const Spanwright2Core::Frame leaving = history[j];
+        s.midIncrement[i + j] = (midLevel - leaving.first) * historyScale;
+        s.sideIncrement[i + j] = (sideLevel - leaving.second) * historyScale;
+        history[j] = {midLevel, sideLevel};
+      }
+      i += run;
+      historyPos += run;
+      if (historyPos >= historyLength) historyPos = 0;
+    }
+
+    // The envelopes beside the previous chunk's output smoothing: two short recursions that overlap.
+    const int together = std::min(n, pending);
+    int i = 0;
+    for (; i < together; ++i) {
+      envelopeStep(i);
+      smoothingStep(i);
+    }
+    for (int j = i; j < n; ++j) envelopeStep(j);
+    for (int j = i; j < pending; ++j) smoothingStep(j);
+    if (nextFrames > 0) {
+      const int nextFirst = first + kChunkFrames;
+      for (int j = 0; j < nextFrames; ++j) frontEndStep(nextFirst, next, j);
+    }
+
+    // The analysis levels feed running sums that are never recomputed, so they use the kernel that
+    // rounds as the C library does; the output levels only drive a leaky smoothing for the meter,
+    // where an ulp cannot build up.
+    if (nextFrames > 0) {
+      ToLevels(math.log, next.midLevel, nextFrames);
+      ToLevels(math.log, next.sideLevel, nextFrames);
+    }
+    LimiterGains(math, s, n);
+    OutputStage(core, current, s, outputs[0] + first, outputs[1] + first, n);
+    ToLevels(math.logFast, s.outMid, n);
+    ToLevels(math.logFast, s.outSide, n);
+    pending = n;
+  }
+  for (int i = 0; i < pending; ++i) smoothingStep(i);
+
+  core.mLowpassStateL = lowpassL;
+  core.mLowpassStateR = lowpassR;
+  core.mDelayPos = delayPos;
+  core.mMidMean = midMean;
+  core.mSideMean = sideMean;
+  core.mFastEnvelope = fastEnvelope;
+  core.mSlowEnvelope = slowEnvelope;
+  core.mHistoryPos = historyPos;
+  core.mOutMidLevel = outMidLevel;
+  core.mOutSideLevel = outSideLevel;
+
+  const float midAmp = expf(outMidLevel * kInvLevelScale);
+  const float sideAmp = expf(outSideLevel * kInvLevelScale);
+  core.mCorrelation = (midAmp >= sideAmp) ? 1.0f - sideAmp / midAmp : midAmp / sideAmp - 1.0f;
+  core.mCorrelationMeter = (core.mCorrelation + 1.0f) * 0.5f;
+  core.mMetersFresh = true;
+}
+
+void Spanwright2Core::ProcessBlock(double** inputs, double** outputs, int nFrames) {
+  ProcessBlockWith(*this, vmath::KernelsFor(vmath::ActiveIsa()), inputs, outputs, nFrames);
+}
+
+}  // namespace spanwright
