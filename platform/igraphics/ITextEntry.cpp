@@ -57,6 +57,8 @@ int EntryInsert(EntryString* s, int pos, const int* text, int n) {
 #define STB_TEXTEDIT_K_REDO 0x2000000C
 #define STB_TEXTEDIT_K_PGUP 0x2000000D
 #define STB_TEXTEDIT_K_PGDOWN 0x2000000E
+#include "IPlugUTF8.h"
+
 #define STB_TEXTEDIT_IMPLEMENTATION
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -80,35 +82,9 @@ struct ITextEntry::Impl {
 
 static std::vector<int> DecodeUTF8(const std::string& s) {
   std::vector<int> out;
-  for (size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    int cp = c, extra = 0;
-    if (c >= 0xF0) { cp = c & 0x07; extra = 3; }
-    else if (c >= 0xE0) { cp = c & 0x0F; extra = 2; }
-    else if (c >= 0xC0) { cp = c & 0x1F; extra = 1; }
-    ++i;
-    for (int k = 0; k < extra && i < s.size(); ++k, ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
-    out.push_back(cp);
-  }
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(s.c_str());
+  while (*p) out.push_back(static_cast<int>(DecodeUtf8(p)));
   return out;
-}
-
-static void EncodeUTF8(int cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 ITextEntry::ITextEntry(const std::string& text) : mImpl(new Impl) {
@@ -144,7 +120,7 @@ void ITextEntry::Key(EKey key, bool shift) {
 
 std::string ITextEntry::GetText() const {
   std::string out;
-  for (int cp : mImpl->str.chars) EncodeUTF8(cp, out);
+  for (int cp : mImpl->str.chars) AppendUtf8(out, static_cast<char32_t>(cp));
   return out;
 }
 
