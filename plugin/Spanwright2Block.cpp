@@ -39,17 +39,38 @@ constexpr float kUpperRegimeArgFloor = -2.31f;  // below ln 0.1 = -2.3026, so ev
 
 constexpr int kChunkFrames = 128;
 
-// a < b ? a : b (b when either is NaN), and a < b ? value : +0, computed without a branch: the
-// envelopes compare values that noise makes unpredictable, and a mispredicted branch would stall
-// their recursion.
+// The envelopes and the output smoothing hold their state in the low lane of vector registers
+// (on x86-64), so that the recursions never move a value between register files, and choose
+// between the two updates of each envelope with a mask instead of a branch: noise makes those
+// comparisons unpredictable, and a mispredicted branch would stall the recursion.
 #ifdef SPANWRIGHT_HAS_MXCSR
-inline float LowerOf(float a, float b) { return _mm_cvtss_f32(_mm_min_ss(_mm_set_ss(a), _mm_set_ss(b))); }
-inline float IfLess(float a, float b, float value) {
-  return _mm_cvtss_f32(_mm_and_ps(_mm_cmplt_ss(_mm_set_ss(a), _mm_set_ss(b)), _mm_set_ss(value)));
+using Lane = __m128;
+inline Lane LaneOf(float x) { return _mm_set_ss(x); }
+inline Lane LaneAt(const float* p) { return _mm_load_ss(p); }
+inline void Put(float* p, Lane x) { _mm_store_ss(p, x); }
+inline float ValueOf(Lane x) { return _mm_cvtss_f32(x); }
+inline Lane Add(Lane a, Lane b) { return _mm_add_ss(a, b); }
+inline Lane Sub(Lane a, Lane b) { return _mm_sub_ss(a, b); }
+inline Lane Mul(Lane a, Lane b) { return _mm_mul_ss(a, b); }
+inline Lane LowerOf(Lane a, Lane b) { return _mm_min_ss(a, b); }  // a < b ? a : b
+// a >= b ? x : y, and a < b ? x : +0 (false with a NaN operand).
+inline Lane IfAtLeast(Lane a, Lane b, Lane x, Lane y) {
+  const Lane mask = _mm_cmpge_ss(a, b);
+  return _mm_or_ps(_mm_and_ps(mask, x), _mm_andnot_ps(mask, y));
 }
+inline Lane IfLess(Lane a, Lane b, Lane x) { return _mm_and_ps(_mm_cmplt_ss(a, b), x); }
 #else
-inline float LowerOf(float a, float b) { return a < b ? a : b; }
-inline float IfLess(float a, float b, float value) { return a < b ? value : 0.0f; }
+using Lane = float;
+inline Lane LaneOf(float x) { return x; }
+inline Lane LaneAt(const float* p) { return *p; }
+inline void Put(float* p, Lane x) { *p = x; }
+inline float ValueOf(Lane x) { return x; }
+inline Lane Add(Lane a, Lane b) { return a + b; }
+inline Lane Sub(Lane a, Lane b) { return a - b; }
+inline Lane Mul(Lane a, Lane b) { return a * b; }
+inline Lane LowerOf(Lane a, Lane b) { return a < b ? a : b; }
+inline Lane IfAtLeast(Lane a, Lane b, Lane x, Lane y) { return a >= b ? x : y; }
+inline Lane IfLess(Lane a, Lane b, Lane x) { return a < b ? x : 0.0f; }
 #endif
 
 // Flush-to-zero then denormals-are-zero on entry; cleared in the same order on exit (not restored: the block
@@ -101,7 +122,7 @@ struct BlockScratch {
   alignas(32) float outSide[kChunkFrames];       // |oL - oR| + floor, then its level
 };
 
-void ToLevels(void (*log)(const float*, float*, int) noexcept, float* values, int n) {
+__attribute__((always_inline)) inline void ToLevels(void (*log)(const float*, float*, int) noexcept, float* values, int n) {
   log(values, values, n);
   for (int i = 0; i < n; ++i) values[i] = kLevelScale * values[i];
 }
@@ -109,7 +130,7 @@ void ToLevels(void (*log)(const float*, float*, int) noexcept, float* values, in
 // The limiter gain of every frame, with both of its powers where a frame may be in the upper regime
 // (0.1 < gain < 1, that is ln 0.1 < argument < 0, taken with a margin); without one, the output stage
 // reads no power, and only the gains are computed.
-void LimiterGains(const vmath::Kernels& math, BlockScratch& s, int n) {
+__attribute__((always_inline)) inline void LimiterGains(const vmath::Kernels& math, BlockScratch& s, int n) {
   bool anyUpperRegime = false;
   for (int i = 0; i < n; ++i) anyUpperRegime |= (s.gainArg[i] < 0.0f) & (s.gainArg[i] > kUpperRegimeArgFloor);
   if (anyUpperRegime) {
@@ -122,7 +143,8 @@ void LimiterGains(const vmath::Kernels& math, BlockScratch& s, int n) {
 // Limiter, trim, block minimum and the outputs, frame by frame independent. Both regimes and both
 // states are formed and the right ones selected: the same arithmetic as the branches of the
 // per-sample loop.
-void OutputStage(Spanwright2Core& core, const FrontEnd& f, BlockScratch& s, double* outL, double* outR, int n) {
+__attribute__((always_inline)) inline void OutputStage(Spanwright2Core& core, const FrontEnd& f, BlockScratch& s,
+                                                      double* __restrict outL, double* __restrict outR, int n) {
   for (int i = 0; i < n; ++i) {
     const float gain = s.gain[i];
     const float dL = f.delayedL[i], dR = f.delayedR[i];
@@ -181,12 +203,9 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
   // The carried state, held in locals for the block.
   float lowpassL = core.mLowpassStateL, lowpassR = core.mLowpassStateR;
   int delayPos = core.mDelayPos;
-  float midMean = core.mMidMean, sideMean = core.mSideMean;
-  float fastEnvelope = core.mFastEnvelope, slowEnvelope = core.mSlowEnvelope;
   int historyPos = core.mHistoryPos;
   const int historyLength = core.mHistoryLength;
   const float historyScale = core.mHistoryScale;
-  float outMidLevel = core.mOutMidLevel, outSideLevel = core.mOutSideLevel;
 
   const int latency = core.mLatencySamples;
   // Bass mono, width matrix and look-ahead delay of frame `first` + i; the undelayed pair's
@@ -227,34 +246,26 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
   };
 
   // Running means and the two envelopes of one frame.
+  Lane midMeanLane = LaneOf(core.mMidMean), sideMeanLane = LaneOf(core.mSideMean);
+  Lane fastLane = LaneOf(core.mFastEnvelope), slowLane = LaneOf(core.mSlowEnvelope);
+  Lane outMidLane = LaneOf(core.mOutMidLevel), outSideLane = LaneOf(core.mOutSideLevel);
+  const Lane half = LaneOf(0.5f), invLevelScale = LaneOf(kInvLevelScale);
   auto envelopeStep = [&](int i) __attribute__((always_inline)) {
-    sideMean = sideMean + s.sideIncrement[i];
-    midMean = midMean + s.midIncrement[i];
-
-    const float levelTarget = IfLess(midMean, sideMean, midMean - sideMean);
-    const float fastCoeff = core.mFastCoeff, attackCoeff = core.mAttackCoeff, releaseCoeff = core.mReleaseCoeff;
-    const float fastStep = levelTarget - fastEnvelope;
-    if (__builtin_expect(fastCoeff <= 0.5f && attackCoeff >= releaseCoeff, 1)) {
-      // Each envelope moves by the larger factor towards a lower target and by the smaller towards a
-      // higher one, so of the two candidate updates it takes the lower: the same value as the
-      // per-sample loop's comparison picks, without a comparison on the recursion. (The factors keep
-      // this order for every rate down to 44.1 Hz, and the attack never falls below the release.)
-      const float fastFallen = fastEnvelope + fastStep * 0.5f;
-      const float fastRisen = fastEnvelope + fastStep * fastCoeff;
-      fastEnvelope = LowerOf(fastFallen, fastRisen);
-      const float fastMin = LowerOf(levelTarget, fastEnvelope);
-      const float slowStep = fastMin - slowEnvelope;
-      const float slowAttacked = slowEnvelope + slowStep * attackCoeff;
-      const float slowReleased = slowEnvelope + slowStep * releaseCoeff;
-      slowEnvelope = LowerOf(slowAttacked, slowReleased);
-    } else {
-      fastEnvelope = fastEnvelope + fastStep * ((fastEnvelope >= levelTarget) ? 0.5f : fastCoeff);
-      const float fastMin = (levelTarget < fastEnvelope) ? levelTarget : fastEnvelope;
-      slowEnvelope = slowEnvelope + (fastMin - slowEnvelope) * ((slowEnvelope >= fastMin) ? attackCoeff : releaseCoeff);
-    }
-    const float fastMin = LowerOf(levelTarget, fastEnvelope);
-    const float v = LowerOf(fastMin, slowEnvelope);
-    s.gainArg[i] = v * kInvLevelScale;
+    sideMeanLane = Add(sideMeanLane, LaneAt(&s.sideIncrement[i]));
+    midMeanLane = Add(midMeanLane, LaneAt(&s.midIncrement[i]));
+    const Lane levelTarget = IfLess(midMeanLane, sideMeanLane, Sub(midMeanLane, sideMeanLane));
+    // Both candidate updates of each envelope are formed beside its comparison, which keeps the
+    // comparison off the recursion's path.
+    const Lane fastStep = Sub(levelTarget, fastLane);
+    const Lane fastFallen = Add(fastLane, Mul(fastStep, half));
+    const Lane fastRisen = Add(fastLane, Mul(fastStep, LaneOf(core.mFastCoeff)));
+    fastLane = IfAtLeast(fastLane, levelTarget, fastFallen, fastRisen);
+    const Lane fastMin = LowerOf(levelTarget, fastLane);
+    const Lane slowStep = Sub(fastMin, slowLane);
+    const Lane slowAttacked = Add(slowLane, Mul(slowStep, LaneOf(core.mAttackCoeff)));
+    const Lane slowReleased = Add(slowLane, Mul(slowStep, LaneOf(core.mReleaseCoeff)));
+    slowLane = IfAtLeast(slowLane, fastMin, slowAttacked, slowReleased);
+    Put(&s.gainArg[i], Mul(LowerOf(fastMin, slowLane), invLevelScale));
     // The output stage's words are read here, one per frame, where the envelope recursion leaves
     // the processor idle, so that the output stage can run as one vector loop.
     s.bypass[i] = core.mBypass;
@@ -264,9 +275,9 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
 
   // Output-level smoothing of one frame of the previous chunk.
   auto smoothingStep = [&](int i) __attribute__((always_inline)) {
-    const float fastCoeff = core.mFastCoeff;
-    outMidLevel = outMidLevel + (s.outMid[i] - outMidLevel) * fastCoeff;
-    outSideLevel = outSideLevel + (s.outSide[i] - outSideLevel) * fastCoeff;
+    const Lane fastCoeff = LaneOf(core.mFastCoeff);
+    outMidLane = Add(outMidLane, Mul(Sub(LaneAt(&s.outMid[i]), outMidLane), fastCoeff));
+    outSideLane = Add(outSideLane, Mul(Sub(LaneAt(&s.outSide[i]), outSideLane), fastCoeff));
   };
 
   const int chunks = (nFrames + kChunkFrames - 1) / kChunkFrames;
@@ -305,18 +316,14 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
       if (historyPos >= historyLength) historyPos = 0;
     }
 
-    // The envelopes beside the previous chunk's output smoothing: two short recursions that overlap.
-    const int together = std::min(n, pending);
-    int i = 0;
-    for (; i < together; ++i) {
-      envelopeStep(i);
-      smoothingStep(i);
-    }
-    for (int j = i; j < n; ++j) envelopeStep(j);
-    for (int j = i; j < pending; ++j) smoothingStep(j);
-    if (nextFrames > 0) {
-      const int nextFirst = first + kChunkFrames;
-      for (int j = 0; j < nextFrames; ++j) frontEndStep(nextFirst, next, j);
+    // The envelopes, the previous chunk's output smoothing and the next chunk's front end in one
+    // loop: three short recursions whose latencies overlap.
+    const int together = std::max(std::max(n, pending), nextFrames);
+    const int nextFirst = first + kChunkFrames;
+    for (int i = 0; i < together; ++i) {
+      if (i < n) envelopeStep(i);
+      if (i < pending) smoothingStep(i);
+      if (i < nextFrames) frontEndStep(nextFirst, next, i);
     }
 
     // The analysis levels feed running sums that are never recomputed, so they use the kernel that
@@ -337,11 +344,13 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
   core.mLowpassStateL = lowpassL;
   core.mLowpassStateR = lowpassR;
   core.mDelayPos = delayPos;
-  core.mMidMean = midMean;
-  core.mSideMean = sideMean;
-  core.mFastEnvelope = fastEnvelope;
-  core.mSlowEnvelope = slowEnvelope;
+  core.mMidMean = ValueOf(midMeanLane);
+  core.mSideMean = ValueOf(sideMeanLane);
+  core.mFastEnvelope = ValueOf(fastLane);
+  core.mSlowEnvelope = ValueOf(slowLane);
   core.mHistoryPos = historyPos;
+  const float outMidLevel = ValueOf(outMidLane);
+  const float outSideLevel = ValueOf(outSideLane);
   core.mOutMidLevel = outMidLevel;
   core.mOutSideLevel = outSideLevel;
 
