@@ -19,7 +19,7 @@
 #include <cstdint>
 
 #if defined(__x86_64__) || defined(__i386__) || defined(_M_X64)
-#include <xmmintrin.h>
+#include <emmintrin.h>
 #define SPANWRIGHT_HAS_MXCSR 1
 #endif
 
@@ -201,16 +201,60 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
   for (int i = 0; i < kChunkFrames; ++i) s.sidePower[i] = s.midPower[i] = 1.0f;
 
   // The carried state, held in locals for the block.
-  float lowpassL = core.mLowpassStateL, lowpassR = core.mLowpassStateR;
   int delayPos = core.mDelayPos;
   int historyPos = core.mHistoryPos;
   const int historyLength = core.mHistoryLength;
   const float historyScale = core.mHistoryScale;
 
   const int latency = core.mLatencySamples;
+#ifdef SPANWRIGHT_HAS_MXCSR
+  // Left and right side by side in the two low lanes of one register: both low-pass recursions in
+  // one multiply and one add, the silence test as a mask. Differences are real subtractions, not
+  // sums with a flipped sign: a NaN keeps the sign the per-sample arithmetic gives it.
+  __m128 lowpass = _mm_setr_ps(core.mLowpassStateL, core.mLowpassStateR, 0.0f, 0.0f);
+  const __m128 magnitudeBits = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+  const __m128 silence = _mm_set1_ps(kSilence), halves = _mm_set1_ps(0.5f), floors = _mm_set1_ps(kLevelFloor);
+  // (a + b, a - b) of the lanes (a, b).
+  auto sumAndDifference = [&](__m128 pair) __attribute__((always_inline)) {
+    const __m128 left = _mm_shuffle_ps(pair, pair, _MM_SHUFFLE(0, 0, 0, 0));
+    const __m128 right = _mm_shuffle_ps(pair, pair, _MM_SHUFFLE(1, 1, 1, 1));
+    return _mm_move_ss(_mm_sub_ps(left, right), _mm_add_ps(left, right));
+  };
   // Bass mono, width matrix and look-ahead delay of frame `first` + i; the undelayed pair's
   // amplitudes for the analysis. A chunk's inputs are all read before any of its outputs is written.
   auto frontEndStep = [&](int first, FrontEnd& f, int i) __attribute__((always_inline)) {
+    __m128 x = _mm_cvtpd_ps(_mm_setr_pd(inputs[0][first + i], inputs[1][first + i]));
+    __m128 y = x;
+    if (core.mBypass == 0.0f) {
+      const __m128 quiet = _mm_cmplt_ps(_mm_and_ps(x, magnitudeBits), silence);
+      const __m128 silent = _mm_and_ps(quiet, _mm_shuffle_ps(quiet, quiet, _MM_SHUFFLE(2, 3, 0, 1)));
+      const __m128 a = _mm_set1_ps(core.mLowpassA), b = _mm_set1_ps(core.mLowpassB);
+      lowpass = _mm_andnot_ps(silent, _mm_add_ps(_mm_mul_ps(a, x), _mm_mul_ps(b, lowpass)));
+      if (!core.mBassMonoDisabled) {
+        // xL - (lowpassL - lowpassR) x 0.5 and xR + the same, except in silence.
+        const __m128 difference = _mm_sub_ps(lowpass, _mm_shuffle_ps(lowpass, lowpass, _MM_SHUFFLE(2, 3, 0, 1)));
+        const __m128 correction = _mm_mul_ps(_mm_shuffle_ps(difference, difference, _MM_SHUFFLE(0, 0, 0, 0)), halves);
+        const __m128 corrected = _mm_move_ss(_mm_add_ps(x, correction), _mm_sub_ps(x, correction));
+        x = _mm_or_ps(_mm_and_ps(silent, x), _mm_andnot_ps(silent, corrected));
+      }
+      const __m128 gains = _mm_unpacklo_ps(_mm_set_ss(core.mMidGain), _mm_set_ss(core.mSideGain));
+      const __m128 midSide = _mm_mul_ps(sumAndDifference(x), gains);
+      y = _mm_mul_ps(sumAndDifference(midSide), halves);
+    }
+    // Read before write, so the delay is exactly the reported latency.
+    Spanwright2Core::Frame* slot = &core.mDelayLine[delayPos];
+    const __m128 delayed = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(slot)));
+    _mm_storel_pi(reinterpret_cast<__m64*>(slot), y);
+    if (++delayPos >= latency) delayPos = 0;
+    _mm_store_ss(&f.delayedL[i], delayed);
+    _mm_store_ss(&f.delayedR[i], _mm_shuffle_ps(delayed, delayed, _MM_SHUFFLE(1, 1, 1, 1)));
+    const __m128 amplitudes = _mm_add_ps(_mm_and_ps(sumAndDifference(y), magnitudeBits), floors);
+    _mm_store_ss(&f.midLevel[i], amplitudes);
+    _mm_store_ss(&f.sideLevel[i], _mm_shuffle_ps(amplitudes, amplitudes, _MM_SHUFFLE(1, 1, 1, 1)));
+  };
+#else
+  float lowpassL = core.mLowpassStateL, lowpassR = core.mLowpassStateR;
+  auto frontEndStep = [&](int first, FrontEnd& f, int i) {
     float xL = static_cast<float>(inputs[0][first + i]);
     float xR = static_cast<float>(inputs[1][first + i]);
     float yL, yR;
@@ -244,6 +288,7 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
     f.midLevel[i] = fabsf(yL + yR) + kLevelFloor;
     f.sideLevel[i] = fabsf(yL - yR) + kLevelFloor;
   };
+#endif
 
   // Running means and the two envelopes of one frame.
   Lane midMeanLane = LaneOf(core.mMidMean), sideMeanLane = LaneOf(core.mSideMean);
@@ -341,8 +386,13 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
   }
   for (int i = 0; i < pending; ++i) smoothingStep(i);
 
+#ifdef SPANWRIGHT_HAS_MXCSR
+  core.mLowpassStateL = _mm_cvtss_f32(lowpass);
+  core.mLowpassStateR = _mm_cvtss_f32(_mm_shuffle_ps(lowpass, lowpass, _MM_SHUFFLE(1, 1, 1, 1)));
+#else
   core.mLowpassStateL = lowpassL;
   core.mLowpassStateR = lowpassR;
+#endif
   core.mDelayPos = delayPos;
   core.mMidMean = ValueOf(midMeanLane);
   core.mSideMean = ValueOf(sideMeanLane);
