@@ -99,8 +99,14 @@ class ScopedDenormalModes {
 
 // The front end's results for one chunk; two of them, as the front end runs a chunk ahead.
 struct FrontEnd {
-  alignas(32) float delayedL[kChunkFrames];
-  alignas(32) float delayedR[kChunkFrames];
+  alignas(32) float input[2 * kChunkFrames];    // (left, right) in single precision
+  alignas(32) float lowpass[2 * kChunkFrames];  // (left, right) low-pass states after the frame
+  alignas(32) float bypass[kChunkFrames];       // the front end's parameter words, frame by frame
+  alignas(32) std::int32_t bassMonoDisabled[kChunkFrames];
+  alignas(32) float midGain[kChunkFrames];
+  alignas(32) float sideGain[kChunkFrames];
+  alignas(32) Spanwright2Core::Frame undelayed[kChunkFrames];  // the pair entering the delay line
+  alignas(32) Spanwright2Core::Frame delayed[kChunkFrames];    // the pair leaving it
   alignas(32) float midLevel[kChunkFrames];   // |yL + yR| + floor, then its level
   alignas(32) float sideLevel[kChunkFrames];  // |yL - yR| + floor, then its level
 };
@@ -147,7 +153,7 @@ __attribute__((always_inline)) inline void OutputStage(Spanwright2Core& core, co
                                                       double* __restrict outL, double* __restrict outR, int n) {
   for (int i = 0; i < n; ++i) {
     const float gain = s.gain[i];
-    const float dL = f.delayedL[i], dR = f.delayedR[i];
+    const float dL = f.delayed[i].first, dR = f.delayed[i].second;
     const bool bypassed = !(s.bypass[i] == 0.0f);
     const bool limiting = (s.limiterDisabled[i] == 0) & (gain < 1.0f);
     const bool upperRegime = limiting & (gain > kRegimeBoundary);
@@ -207,58 +213,41 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
   const float historyScale = core.mHistoryScale;
 
   const int latency = core.mLatencySamples;
+  // The front end's recursion: only the two low-pass filters carry state from frame to frame, so
+  // the loop that runs beside the envelopes reads the inputs and the front end's parameter words
+  // and advances the filters; the rest of the front end runs as vector loops over the chunk.
 #ifdef SPANWRIGHT_HAS_MXCSR
-  // Left and right side by side in the two low lanes of one register: both low-pass recursions in
-  // one multiply and one add, the silence test as a mask. Differences are real subtractions, not
-  // sums with a flipped sign: a NaN keeps the sign the per-sample arithmetic gives it.
+  // Left and right side by side in the two low lanes of one register: both recursions in one
+  // multiply and one add, the silence test as a mask.
   __m128 lowpass = _mm_setr_ps(core.mLowpassStateL, core.mLowpassStateR, 0.0f, 0.0f);
   const __m128 magnitudeBits = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-  const __m128 silence = _mm_set1_ps(kSilence), halves = _mm_set1_ps(0.5f), floors = _mm_set1_ps(kLevelFloor);
-  // (a + b, a - b) of the lanes (a, b).
-  auto sumAndDifference = [&](__m128 pair) __attribute__((always_inline)) {
-    const __m128 left = _mm_shuffle_ps(pair, pair, _MM_SHUFFLE(0, 0, 0, 0));
-    const __m128 right = _mm_shuffle_ps(pair, pair, _MM_SHUFFLE(1, 1, 1, 1));
-    return _mm_move_ss(_mm_sub_ps(left, right), _mm_add_ps(left, right));
-  };
-  // Bass mono, width matrix and look-ahead delay of frame `first` + i; the undelayed pair's
-  // amplitudes for the analysis. A chunk's inputs are all read before any of its outputs is written.
-  auto frontEndStep = [&](int first, FrontEnd& f, int i) __attribute__((always_inline)) {
-    __m128 x = _mm_cvtpd_ps(_mm_setr_pd(inputs[0][first + i], inputs[1][first + i]));
-    __m128 y = x;
-    if (core.mBypass == 0.0f) {
+  const __m128 silence = _mm_set1_ps(kSilence);
+  auto lowpassStep = [&](int first, FrontEnd& f, int i) __attribute__((always_inline)) {
+    const __m128 x = _mm_cvtpd_ps(_mm_setr_pd(inputs[0][first + i], inputs[1][first + i]));
+    _mm_storel_pi(reinterpret_cast<__m64*>(&f.input[2 * i]), x);
+    const float bypass = core.mBypass;
+    f.bypass[i] = bypass;
+    if (bypass == 0.0f) {
       const __m128 quiet = _mm_cmplt_ps(_mm_and_ps(x, magnitudeBits), silence);
       const __m128 silent = _mm_and_ps(quiet, _mm_shuffle_ps(quiet, quiet, _MM_SHUFFLE(2, 3, 0, 1)));
       const __m128 a = _mm_set1_ps(core.mLowpassA), b = _mm_set1_ps(core.mLowpassB);
       lowpass = _mm_andnot_ps(silent, _mm_add_ps(_mm_mul_ps(a, x), _mm_mul_ps(b, lowpass)));
-      if (!core.mBassMonoDisabled) {
-        // xL - (lowpassL - lowpassR) x 0.5 and xR + the same, except in silence.
-        const __m128 difference = _mm_sub_ps(lowpass, _mm_shuffle_ps(lowpass, lowpass, _MM_SHUFFLE(2, 3, 0, 1)));
-        const __m128 correction = _mm_mul_ps(_mm_shuffle_ps(difference, difference, _MM_SHUFFLE(0, 0, 0, 0)), halves);
-        const __m128 corrected = _mm_move_ss(_mm_add_ps(x, correction), _mm_sub_ps(x, correction));
-        x = _mm_or_ps(_mm_and_ps(silent, x), _mm_andnot_ps(silent, corrected));
-      }
-      const __m128 gains = _mm_unpacklo_ps(_mm_set_ss(core.mMidGain), _mm_set_ss(core.mSideGain));
-      const __m128 midSide = _mm_mul_ps(sumAndDifference(x), gains);
-      y = _mm_mul_ps(sumAndDifference(midSide), halves);
     }
-    // Read before write, so the delay is exactly the reported latency.
-    Spanwright2Core::Frame* slot = &core.mDelayLine[delayPos];
-    const __m128 delayed = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(slot)));
-    _mm_storel_pi(reinterpret_cast<__m64*>(slot), y);
-    if (++delayPos >= latency) delayPos = 0;
-    _mm_store_ss(&f.delayedL[i], delayed);
-    _mm_store_ss(&f.delayedR[i], _mm_shuffle_ps(delayed, delayed, _MM_SHUFFLE(1, 1, 1, 1)));
-    const __m128 amplitudes = _mm_add_ps(_mm_and_ps(sumAndDifference(y), magnitudeBits), floors);
-    _mm_store_ss(&f.midLevel[i], amplitudes);
-    _mm_store_ss(&f.sideLevel[i], _mm_shuffle_ps(amplitudes, amplitudes, _MM_SHUFFLE(1, 1, 1, 1)));
+    _mm_storel_pi(reinterpret_cast<__m64*>(&f.lowpass[2 * i]), lowpass);
+    f.bassMonoDisabled[i] = core.mBassMonoDisabled;
+    f.midGain[i] = core.mMidGain;
+    f.sideGain[i] = core.mSideGain;
   };
 #else
   float lowpassL = core.mLowpassStateL, lowpassR = core.mLowpassStateR;
-  auto frontEndStep = [&](int first, FrontEnd& f, int i) {
-    float xL = static_cast<float>(inputs[0][first + i]);
-    float xR = static_cast<float>(inputs[1][first + i]);
-    float yL, yR;
-    if (core.mBypass == 0.0f) {
+  auto lowpassStep = [&](int first, FrontEnd& f, int i) {
+    const float xL = static_cast<float>(inputs[0][first + i]);
+    const float xR = static_cast<float>(inputs[1][first + i]);
+    f.input[2 * i] = xL;
+    f.input[2 * i + 1] = xR;
+    const float bypass = core.mBypass;
+    f.bypass[i] = bypass;
+    if (bypass == 0.0f) {
       if (fabsf(xL) < kSilence && fabsf(xR) < kSilence) {
         lowpassL = 0.0f;
         lowpassR = 0.0f;
@@ -266,29 +255,51 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
         const float a = core.mLowpassA, b = core.mLowpassB;
         lowpassL = a * xL + b * lowpassL;
         lowpassR = a * xR + b * lowpassR;
-        if (!core.mBassMonoDisabled) {
-          xL = xL - (lowpassL - lowpassR) * 0.5f;
-          xR = xR + (lowpassL - lowpassR) * 0.5f;
-        }
       }
-      const float m = (xL + xR) * core.mMidGain;
-      const float sd = (xL - xR) * core.mSideGain;
-      yL = (m + sd) * 0.5f;
-      yR = (m - sd) * 0.5f;
-    } else {
-      yL = xL;
-      yR = xR;
     }
-    // Read before write, so the delay is exactly the reported latency.
-    const Spanwright2Core::Frame delayed = core.mDelayLine[delayPos];
-    core.mDelayLine[delayPos] = {yL, yR};
-    if (++delayPos >= latency) delayPos = 0;
-    f.delayedL[i] = delayed.first;
-    f.delayedR[i] = delayed.second;
-    f.midLevel[i] = fabsf(yL + yR) + kLevelFloor;
-    f.sideLevel[i] = fabsf(yL - yR) + kLevelFloor;
+    f.lowpass[2 * i] = lowpassL;
+    f.lowpass[2 * i + 1] = lowpassR;
+    f.bassMonoDisabled[i] = core.mBassMonoDisabled;
+    f.midGain[i] = core.mMidGain;
+    f.sideGain[i] = core.mSideGain;
   };
 #endif
+
+  // Bass-mono correction, width matrix, look-ahead delay and the undelayed pair's amplitudes for
+  // the analysis, over a chunk whose filters have run.
+  auto frontEndRest = [&](FrontEnd& f, int n) __attribute__((always_inline)) {
+    for (int i = 0; i < n; ++i) {
+      const float xL = f.input[2 * i], xR = f.input[2 * i + 1];
+      const float lowpassL = f.lowpass[2 * i], lowpassR = f.lowpass[2 * i + 1];
+      const bool silent = (fabsf(xL) < kSilence) & (fabsf(xR) < kSilence);
+      const bool corrected = !silent & (f.bassMonoDisabled[i] == 0);
+      const float cL = corrected ? xL - (lowpassL - lowpassR) * 0.5f : xL;
+      const float cR = corrected ? xR + (lowpassL - lowpassR) * 0.5f : xR;
+      const float m = (cL + cR) * f.midGain[i];
+      const float sd = (cL - cR) * f.sideGain[i];
+      const bool bypassed = !(f.bypass[i] == 0.0f);
+      const float yL = bypassed ? xL : (m + sd) * 0.5f;
+      const float yR = bypassed ? xR : (m - sd) * 0.5f;
+      f.undelayed[i] = {yL, yR};
+      f.midLevel[i] = fabsf(yL + yR) + kLevelFloor;
+      f.sideLevel[i] = fabsf(yL - yR) + kLevelFloor;
+    }
+    // Read before write, so the delay is exactly the reported latency. The delay is longer than a
+    // chunk, so the chunk's reads and writes form at most two runs.
+    for (int i = 0; i < n;) {
+      const int run = std::min(n - i, latency - delayPos);
+      Spanwright2Core::Frame* line = core.mDelayLine + delayPos;
+      for (int j = 0; j < run; ++j) {
+        f.delayed[i + j] = line[j];
+        line[j] = f.undelayed[i + j];
+      }
+      i += run;
+      delayPos += run;
+      if (delayPos >= latency) delayPos = 0;
+    }
+    ToLevels(math.log, f.midLevel, n);
+    ToLevels(math.log, f.sideLevel, n);
+  };
 
   // Running means and the two envelopes of one frame.
   Lane midMeanLane = LaneOf(core.mMidMean), sideMeanLane = LaneOf(core.mSideMean);
@@ -331,9 +342,8 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
   // The front end runs one chunk ahead.
   if (chunks > 0) {
     const int n = chunkFrames(0);
-    for (int i = 0; i < n; ++i) frontEndStep(0, s.front[0], i);
-    ToLevels(math.log, s.front[0].midLevel, n);
-    ToLevels(math.log, s.front[0].sideLevel, n);
+    for (int i = 0; i < n; ++i) lowpassStep(0, s.front[0], i);
+    frontEndRest(s.front[0], n);
   }
   int pending = 0;  // output levels of the previous chunk not yet smoothed
   for (int k = 0; k < chunks; ++k) {
@@ -368,16 +378,13 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
     for (int i = 0; i < together; ++i) {
       if (i < n) envelopeStep(i);
       if (i < pending) smoothingStep(i);
-      if (i < nextFrames) frontEndStep(nextFirst, next, i);
+      if (i < nextFrames) lowpassStep(nextFirst, next, i);
     }
 
     // The analysis levels feed running sums that are never recomputed, so they use the kernel that
     // rounds as the C library does; the output levels only drive a leaky smoothing for the meter,
     // where an ulp cannot build up.
-    if (nextFrames > 0) {
-      ToLevels(math.log, next.midLevel, nextFrames);
-      ToLevels(math.log, next.sideLevel, nextFrames);
-    }
+    if (nextFrames > 0) frontEndRest(next, nextFrames);
     LimiterGains(math, s, n);
     OutputStage(core, current, s, outputs[0] + first, outputs[1] + first, n);
     ToLevels(math.logFast, s.outMid, n);
