@@ -2,15 +2,16 @@
 // Shared<> parameter words of Spanwright2Core at every sample that uses them, as the per-sample
 // description does, and owns the carried state between resets.
 //
-// Each chunk goes through the steps of the per-sample loop in passes. The parts that carry state
-// from sample to sample run as sequential loops: the front end (bass-mono low-pass filters, width
-// matrix, delay line), the envelopes (running means and the two envelopes) and the output-level
-// smoothing. The parts that do not (level history, the four logarithms, the limiter gain and its
-// two powers, the output stage) run over the whole chunk in vector loops between them. The front
-// end runs a chunk ahead, and one loop runs the envelopes of chunk k beside the output smoothing of
-// chunk k - 1, so that their recursions overlap instead of following each other. Every
-// step keeps the per-sample order of operations on its own state, so the results equal the
-// per-sample loop's wherever the kernels return the C library's values.
+// Each chunk goes through the steps of the per-sample loop in passes. Only a few values carry
+// from sample to sample: the two low-pass states, the running means, the two envelopes and the
+// smoothed output levels. Their recursions run in one sequential loop per chunk, three chains
+// whose latencies overlap: the envelopes of chunk k, the output smoothing of chunk k - 1 and the
+// low-pass filters of chunk k + 1 (the front end runs a chunk ahead). That loop also reads the
+// parameter words, one per frame, into scratch arrays. Everything else (bass-mono correction,
+// width matrix, delay line, level history, the four logarithms, the limiter gain and its two
+// powers, the output stage) is frame-independent once those are known, and runs over the whole
+// chunk in vector loops. Every step keeps the per-sample order of operations on its own values,
+// so the results equal the per-sample loop's wherever the kernels return the C library's values.
 // Built with -ffp-contract=off: every product and sum is rounded to float as written.
 #include "Spanwright2Block.h"
 
@@ -120,7 +121,7 @@ struct BlockScratch {
   alignas(32) float gain[kChunkFrames];
   alignas(32) float sidePower[kChunkFrames];  // gain^0.67
   alignas(32) float midPower[kChunkFrames];   // gain^-0.33
-  alignas(32) float bypass[kChunkFrames];     // the output stage's parameter words, frame by frame
+  alignas(32) float bypass[kChunkFrames];  // the output stage's parameter words, frame by frame
   alignas(32) std::int32_t limiterDisabled[kChunkFrames];
   alignas(32) float trimGain[kChunkFrames];
   alignas(32) float minCandidate[kChunkFrames];  // each frame's bid for the block minimum
@@ -381,12 +382,12 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
       if (i < nextFrames) lowpassStep(nextFirst, next, i);
     }
 
-    // The analysis levels feed running sums that are never recomputed, so they use the kernel that
-    // rounds as the C library does; the output levels only drive a leaky smoothing for the meter,
-    // where an ulp cannot build up.
     if (nextFrames > 0) frontEndRest(next, nextFrames);
     LimiterGains(math, s, n);
     OutputStage(core, current, s, outputs[0] + first, outputs[1] + first, n);
+    // The analysis levels feed running sums that are never recomputed, so they use the kernel that
+    // rounds as the C library does (frontEndRest); the output levels only drive a leaky smoothing
+    // for the meter, where an ulp cannot build up.
     ToLevels(math.logFast, s.outMid, n);
     ToLevels(math.logFast, s.outSide, n);
     pending = n;
