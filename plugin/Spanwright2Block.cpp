@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -286,14 +287,13 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
       f.sideLevel[i] = fabsf(yL - yR) + kLevelFloor;
     }
     // Read before write, so the delay is exactly the reported latency. The delay is longer than a
-    // chunk, so the chunk's reads and writes form at most two runs.
+    // chunk, so the chunk's reads and writes form at most two runs, each read whole before it is
+    // overwritten.
     for (int i = 0; i < n;) {
       const int run = std::min(n - i, latency - delayPos);
       Spanwright2Core::Frame* line = core.mDelayLine + delayPos;
-      for (int j = 0; j < run; ++j) {
-        f.delayed[i + j] = line[j];
-        line[j] = f.undelayed[i + j];
-      }
+      std::memcpy(f.delayed + i, line, sizeof(Spanwright2Core::Frame) * run);
+      std::memcpy(line, f.undelayed + i, sizeof(Spanwright2Core::Frame) * run);
       i += run;
       delayPos += run;
       if (delayPos >= latency) delayPos = 0;
