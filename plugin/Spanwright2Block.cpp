@@ -57,7 +57,7 @@ inline Lane Mul(Lane a, Lane b) { return _mm_mul_ss(a, b); }
 inline Lane LowerOf(Lane a, Lane b) { return _mm_min_ss(a, b); }  // a < b ? a : b
 // a >= b ? x : y, and a < b ? x : +0 (false with a NaN operand).
 inline Lane IfAtLeast(Lane a, Lane b, Lane x, Lane y) {
-  const Lane mask = _mm_cmpge_ss(a, b);
+  const Lane mask = _mm_cmple_ps(b, a);  // the upper lanes' results are never used
   return _mm_or_ps(_mm_and_ps(mask, x), _mm_andnot_ps(mask, y));
 }
 inline Lane IfLess(Lane a, Lane b, Lane x) { return _mm_and_ps(_mm_cmplt_ss(a, b), x); }
@@ -376,7 +376,13 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
     // loop: three short recursions whose latencies overlap.
     const int together = std::max(std::max(n, pending), nextFrames);
     const int nextFirst = first + kChunkFrames;
-    for (int i = 0; i < together; ++i) {
+    int i = 0;
+    for (const int all = std::min(std::min(n, pending), nextFrames); i < all; ++i) {
+      envelopeStep(i);
+      smoothingStep(i);
+      lowpassStep(nextFirst, next, i);
+    }
+    for (; i < together; ++i) {
       if (i < n) envelopeStep(i);
       if (i < pending) smoothingStep(i);
       if (i < nextFrames) lowpassStep(nextFirst, next, i);
