@@ -41,38 +41,49 @@ constexpr float kUpperRegimeArgFloor = -2.31f;  // below ln 0.1 = -2.3026, so ev
 
 constexpr int kChunkFrames = 128;
 
-// The envelopes and the output smoothing hold their state in the low lane of vector registers
-// (on x86-64), so that the recursions never move a value between register files, and choose
-// between the two updates of each envelope with a mask instead of a branch: noise makes those
-// comparisons unpredictable, and a mispredicted branch would stall the recursion.
+// The envelopes and the output smoothing hold their state in vector registers (on x86-64), so
+// that the recursions never move a value between register files: the two envelopes in the low
+// lane, each (mid, side) pair of running means or smoothed output levels in the two low lanes of
+// one register, advanced by one instruction per step. Each envelope chooses between its two
+// updates with a mask instead of a branch: noise makes those comparisons unpredictable, and a
+// mispredicted branch would stall the recursion. Only the low lane (or the low two) of a result
+// is ever used.
 #ifdef SPANWRIGHT_HAS_MXCSR
 using Lane = __m128;
 inline Lane LaneOf(float x) { return _mm_set_ss(x); }
-inline Lane LaneAt(const float* p) { return _mm_load_ss(p); }
+inline Lane PairOf(float first, float second) { return _mm_setr_ps(first, second, 0.0f, 0.0f); }
+inline Lane Both(float x) { return _mm_set1_ps(x); }
+inline Lane PairAt(const float* p) { return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))); }
+inline Lane SecondOf(Lane x) { return _mm_shuffle_ps(x, x, _MM_SHUFFLE(1, 1, 1, 1)); }
 inline void Put(float* p, Lane x) { _mm_store_ss(p, x); }
 inline float ValueOf(Lane x) { return _mm_cvtss_f32(x); }
-inline Lane Add(Lane a, Lane b) { return _mm_add_ss(a, b); }
-inline Lane Sub(Lane a, Lane b) { return _mm_sub_ss(a, b); }
-inline Lane Mul(Lane a, Lane b) { return _mm_mul_ss(a, b); }
-inline Lane LowerOf(Lane a, Lane b) { return _mm_min_ss(a, b); }  // a < b ? a : b
+inline Lane Add(Lane a, Lane b) { return _mm_add_ps(a, b); }
+inline Lane Sub(Lane a, Lane b) { return _mm_sub_ps(a, b); }
+inline Lane Mul(Lane a, Lane b) { return _mm_mul_ps(a, b); }
+inline Lane LowerOf(Lane a, Lane b) { return _mm_min_ps(a, b); }  // a < b ? a : b
 // a >= b ? x : y, and a < b ? x : +0 (false with a NaN operand).
 inline Lane IfAtLeast(Lane a, Lane b, Lane x, Lane y) {
-  const Lane mask = _mm_cmple_ps(b, a);  // the upper lanes' results are never used
+  const Lane mask = _mm_cmple_ps(b, a);
   return _mm_or_ps(_mm_and_ps(mask, x), _mm_andnot_ps(mask, y));
 }
-inline Lane IfLess(Lane a, Lane b, Lane x) { return _mm_and_ps(_mm_cmplt_ss(a, b), x); }
+inline Lane IfLess(Lane a, Lane b, Lane x) { return _mm_and_ps(_mm_cmplt_ps(a, b), x); }
 #else
-using Lane = float;
-inline Lane LaneOf(float x) { return x; }
-inline Lane LaneAt(const float* p) { return *p; }
-inline void Put(float* p, Lane x) { *p = x; }
-inline float ValueOf(Lane x) { return x; }
-inline Lane Add(Lane a, Lane b) { return a + b; }
-inline Lane Sub(Lane a, Lane b) { return a - b; }
-inline Lane Mul(Lane a, Lane b) { return a * b; }
-inline Lane LowerOf(Lane a, Lane b) { return a < b ? a : b; }
-inline Lane IfAtLeast(Lane a, Lane b, Lane x, Lane y) { return a >= b ? x : y; }
-inline Lane IfLess(Lane a, Lane b, Lane x) { return a < b ? x : 0.0f; }
+struct Lane {
+  float low, second;
+};
+inline Lane LaneOf(float x) { return {x, 0.0f}; }
+inline Lane PairOf(float first, float second) { return {first, second}; }
+inline Lane Both(float x) { return {x, x}; }
+inline Lane PairAt(const float* p) { return {p[0], p[1]}; }
+inline Lane SecondOf(Lane x) { return {x.second, x.second}; }
+inline void Put(float* p, Lane x) { *p = x.low; }
+inline float ValueOf(Lane x) { return x.low; }
+inline Lane Add(Lane a, Lane b) { return {a.low + b.low, a.second + b.second}; }
+inline Lane Sub(Lane a, Lane b) { return {a.low - b.low, a.second - b.second}; }
+inline Lane Mul(Lane a, Lane b) { return {a.low * b.low, a.second * b.second}; }
+inline Lane LowerOf(Lane a, Lane b) { return {a.low < b.low ? a.low : b.low, 0.0f}; }
+inline Lane IfAtLeast(Lane a, Lane b, Lane x, Lane y) { return a.low >= b.low ? x : y; }
+inline Lane IfLess(Lane a, Lane b, Lane x) { return a.low < b.low ? x : Lane{0.0f, 0.0f}; }
 #endif
 
 // Flush-to-zero then denormals-are-zero on entry; cleared in the same order on exit (not restored: the block
@@ -109,15 +120,13 @@ struct FrontEnd {
   alignas(32) float sideGain[kChunkFrames];
   alignas(32) Spanwright2Core::Frame undelayed[kChunkFrames];  // the pair entering the delay line
   alignas(32) Spanwright2Core::Frame delayed[kChunkFrames];    // the pair leaving it
-  alignas(32) float midLevel[kChunkFrames];   // |yL + yR| + floor, then its level
-  alignas(32) float sideLevel[kChunkFrames];  // |yL - yR| + floor, then its level
+  alignas(32) float levels[2 * kChunkFrames];  // (mid, side): |yL + yR| and |yL - yR| + floor, then their levels
 };
 
 // Per-chunk working values, one entry per frame; on the audio thread's stack.
 struct BlockScratch {
   FrontEnd front[2];
-  alignas(32) float midIncrement[kChunkFrames];   // (level entering - level leaving) x window weight
-  alignas(32) float sideIncrement[kChunkFrames];
+  alignas(32) float increments[2 * kChunkFrames];  // (mid, side): (level entering - level leaving) x window weight
   alignas(32) float gainArg[kChunkFrames];  // limiter level v, scaled for the exponential
   alignas(32) float gain[kChunkFrames];
   alignas(32) float sidePower[kChunkFrames];  // gain^0.67
@@ -126,8 +135,7 @@ struct BlockScratch {
   alignas(32) std::int32_t limiterDisabled[kChunkFrames];
   alignas(32) float trimGain[kChunkFrames];
   alignas(32) float minCandidate[kChunkFrames];  // each frame's bid for the block minimum
-  alignas(32) float outMid[kChunkFrames];        // |oL + oR| + floor, then its level
-  alignas(32) float outSide[kChunkFrames];       // |oL - oR| + floor, then its level
+  alignas(32) float outLevels[2 * kChunkFrames];  // (mid, side): |oL + oR| and |oL - oR| + floor, then their levels
 };
 
 __attribute__((always_inline)) inline void ToLevels(void (*log)(const float*, float*, int) noexcept, float* values, int n) {
@@ -175,8 +183,8 @@ __attribute__((always_inline)) inline void OutputStage(Spanwright2Core& core, co
     s.minCandidate[i] = bypassed ? 1.0f : gainUsed;
     outL[i] = oL;
     outR[i] = oR;
-    s.outMid[i] = fabsf(oL + oR) + kLevelFloor;
-    s.outSide[i] = fabsf(oL - oR) + kLevelFloor;
+    s.outLevels[2 * i] = fabsf(oL + oR) + kLevelFloor;
+    s.outLevels[2 * i + 1] = fabsf(oL - oR) + kLevelFloor;
   }
   // The last frame's gain, as the output stage left it.
   const int last = n - 1;
@@ -283,8 +291,8 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
       const float yL = bypassed ? xL : (m + sd) * 0.5f;
       const float yR = bypassed ? xR : (m - sd) * 0.5f;
       f.undelayed[i] = {yL, yR};
-      f.midLevel[i] = fabsf(yL + yR) + kLevelFloor;
-      f.sideLevel[i] = fabsf(yL - yR) + kLevelFloor;
+      f.levels[2 * i] = fabsf(yL + yR) + kLevelFloor;
+      f.levels[2 * i + 1] = fabsf(yL - yR) + kLevelFloor;
     }
     // Read before write, so the delay is exactly the reported latency. The delay is longer than a
     // chunk, so the chunk's reads and writes form at most two runs, each read whole before it is
@@ -298,19 +306,18 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
       delayPos += run;
       if (delayPos >= latency) delayPos = 0;
     }
-    ToLevels(math.log, f.midLevel, n);
-    ToLevels(math.log, f.sideLevel, n);
+    ToLevels(math.log, f.levels, 2 * n);
   };
 
   // Running means and the two envelopes of one frame.
-  Lane midMeanLane = LaneOf(core.mMidMean), sideMeanLane = LaneOf(core.mSideMean);
+  Lane means = PairOf(core.mMidMean, core.mSideMean);
   Lane fastLane = LaneOf(core.mFastEnvelope), slowLane = LaneOf(core.mSlowEnvelope);
-  Lane outMidLane = LaneOf(core.mOutMidLevel), outSideLane = LaneOf(core.mOutSideLevel);
+  Lane outLevels = PairOf(core.mOutMidLevel, core.mOutSideLevel);
   const Lane half = LaneOf(0.5f), invLevelScale = LaneOf(kInvLevelScale);
   auto envelopeStep = [&](int i) __attribute__((always_inline)) {
-    sideMeanLane = Add(sideMeanLane, LaneAt(&s.sideIncrement[i]));
-    midMeanLane = Add(midMeanLane, LaneAt(&s.midIncrement[i]));
-    const Lane levelTarget = IfLess(midMeanLane, sideMeanLane, Sub(midMeanLane, sideMeanLane));
+    means = Add(means, PairAt(&s.increments[2 * i]));
+    const Lane sideMean = SecondOf(means);
+    const Lane levelTarget = IfLess(means, sideMean, Sub(means, sideMean));
     // Both candidate updates of each envelope are formed beside its comparison, which keeps the
     // comparison off the recursion's path.
     const Lane fastStep = Sub(levelTarget, fastLane);
@@ -332,9 +339,7 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
 
   // Output-level smoothing of one frame of the previous chunk.
   auto smoothingStep = [&](int i) __attribute__((always_inline)) {
-    const Lane fastCoeff = LaneOf(core.mFastCoeff);
-    outMidLane = Add(outMidLane, Mul(Sub(LaneAt(&s.outMid[i]), outMidLane), fastCoeff));
-    outSideLane = Add(outSideLane, Mul(Sub(LaneAt(&s.outSide[i]), outSideLane), fastCoeff));
+    outLevels = Add(outLevels, Mul(Sub(PairAt(&s.outLevels[2 * i]), outLevels), Both(core.mFastCoeff)));
   };
 
   const int chunks = (nFrames + kChunkFrames - 1) / kChunkFrames;
@@ -361,10 +366,10 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
       const int run = std::min(n - i, historyLength - historyPos);
       Spanwright2Core::Frame* history = core.mLevelHistory + historyPos;
       for (int j = 0; j < run; ++j) {
-        const float midLevel = current.midLevel[i + j], sideLevel = current.sideLevel[i + j];
+        const float midLevel = current.levels[2 * (i + j)], sideLevel = current.levels[2 * (i + j) + 1];
         const Spanwright2Core::Frame leaving = history[j];
-        s.midIncrement[i + j] = (midLevel - leaving.first) * historyScale;
-        s.sideIncrement[i + j] = (sideLevel - leaving.second) * historyScale;
+        s.increments[2 * (i + j)] = (midLevel - leaving.first) * historyScale;
+        s.increments[2 * (i + j) + 1] = (sideLevel - leaving.second) * historyScale;
         history[j] = {midLevel, sideLevel};
       }
       i += run;
@@ -394,8 +399,7 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
     // The analysis levels feed running sums that are never recomputed, so they use the kernel that
     // rounds as the C library does (frontEndRest); the output levels only drive a leaky smoothing
     // for the meter, where an ulp cannot build up.
-    ToLevels(math.logFast, s.outMid, n);
-    ToLevels(math.logFast, s.outSide, n);
+    ToLevels(math.logFast, s.outLevels, 2 * n);
     pending = n;
   }
   for (int i = 0; i < pending; ++i) smoothingStep(i);
@@ -408,13 +412,13 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
   core.mLowpassStateR = lowpassR;
 #endif
   core.mDelayPos = delayPos;
-  core.mMidMean = ValueOf(midMeanLane);
-  core.mSideMean = ValueOf(sideMeanLane);
+  core.mMidMean = ValueOf(means);
+  core.mSideMean = ValueOf(SecondOf(means));
   core.mFastEnvelope = ValueOf(fastLane);
   core.mSlowEnvelope = ValueOf(slowLane);
   core.mHistoryPos = historyPos;
-  const float outMidLevel = ValueOf(outMidLane);
-  const float outSideLevel = ValueOf(outSideLane);
+  const float outMidLevel = ValueOf(outLevels);
+  const float outSideLevel = ValueOf(SecondOf(outLevels));
   core.mOutMidLevel = outMidLevel;
   core.mOutSideLevel = outSideLevel;
 
