@@ -147,9 +147,10 @@ __attribute__((always_inline)) inline void ToLevels(void (*log)(const float*, fl
 // (0.1 < gain < 1, that is ln 0.1 < argument < 0, taken with a margin); without one, the output stage
 // reads no power, and only the gains are computed.
 __attribute__((always_inline)) inline void LimiterGains(const vmath::Kernels& math, BlockScratch& s, int n) {
-  bool anyUpperRegime = false;
-  for (int i = 0; i < n; ++i) anyUpperRegime |= (s.gainArg[i] < 0.0f) & (s.gainArg[i] > kUpperRegimeArgFloor);
-  if (anyUpperRegime) {
+  std::int32_t anyUpperRegime = 0;  // an integer reduction, which vectorises
+  for (int i = 0; i < n; ++i)
+    anyUpperRegime |= std::int32_t(s.gainArg[i] < 0.0f) & std::int32_t(s.gainArg[i] > kUpperRegimeArgFloor);
+  if (anyUpperRegime != 0) {
     math.expPowFast(s.gainArg, kSideExponent, kMidExponent, s.gain, s.sidePower, s.midPower, n);
   } else {
     math.expFast(s.gainArg, s.gain, n);
