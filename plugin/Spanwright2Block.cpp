@@ -1,4 +1,4 @@
-// The audio processing of one block, in chunks of up to 128 frames. Runs on the audio thread; reads the
+// The audio processing of one block, in chunks of up to 64 frames. Runs on the audio thread; reads the
 // Shared<> parameter words of Spanwright2Core at every sample that uses them, as the per-sample
 // description does, and owns the carried state between resets.
 //
@@ -39,7 +39,7 @@ constexpr float kMidExponent = -0.33f;
 constexpr float kLowerRegimeMid = 2.1379621f;  // 0.1^-0.33: where the upper regime's mid factor ends
 constexpr float kUpperRegimeArgFloor = -2.31f;  // below ln 0.1 = -2.3026, so every upper-regime gain is above it
 
-constexpr int kChunkFrames = 128;
+constexpr int kChunkFrames = 64;
 
 // The envelopes and the output smoothing hold their state in vector registers (on x86-64), so
 // that the recursions never move a value between register files: the two envelopes in the low
