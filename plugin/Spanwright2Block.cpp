@@ -112,30 +112,30 @@ class ScopedDenormalModes {
 
 // The front end's results for one chunk; two of them, as the front end runs a chunk ahead.
 struct FrontEnd {
-  alignas(32) float input[2 * kChunkFrames];    // (left, right) in single precision
-  alignas(32) float lowpass[2 * kChunkFrames];  // (left, right) low-pass states after the frame
-  alignas(32) float bypass[kChunkFrames];       // the front end's parameter words, frame by frame
-  alignas(32) std::int32_t bassMonoDisabled[kChunkFrames];
-  alignas(32) float midGain[kChunkFrames];
-  alignas(32) float sideGain[kChunkFrames];
-  alignas(32) Spanwright2Core::Frame undelayed[kChunkFrames];  // the pair entering the delay line
-  alignas(32) Spanwright2Core::Frame delayed[kChunkFrames];    // the pair leaving it
-  alignas(32) float levels[2 * kChunkFrames];  // (mid, side): |yL + yR| and |yL - yR| + floor, then their levels
+  alignas(64) float input[2 * kChunkFrames];    // (left, right) in single precision
+  alignas(64) float lowpass[2 * kChunkFrames];  // (left, right) low-pass states after the frame
+  alignas(64) float bypass[kChunkFrames];       // the front end's parameter words, frame by frame
+  alignas(64) std::int32_t bassMonoDisabled[kChunkFrames];
+  alignas(64) float midGain[kChunkFrames];
+  alignas(64) float sideGain[kChunkFrames];
+  alignas(64) Spanwright2Core::Frame undelayed[kChunkFrames];  // the pair entering the delay line
+  alignas(64) Spanwright2Core::Frame delayed[kChunkFrames];    // the pair leaving it
+  alignas(64) float levels[2 * kChunkFrames];  // (mid, side): |yL + yR| and |yL - yR| + floor, then their levels
 };
 
 // Per-chunk working values, one entry per frame; on the audio thread's stack.
 struct BlockScratch {
   FrontEnd front[2];
-  alignas(32) float increments[2 * kChunkFrames];  // (mid, side): (level entering - level leaving) x window weight
-  alignas(32) float gainArg[kChunkFrames];  // limiter level v, scaled for the exponential
-  alignas(32) float gain[kChunkFrames];
-  alignas(32) float sidePower[kChunkFrames];  // gain^0.67
-  alignas(32) float midPower[kChunkFrames];   // gain^-0.33
-  alignas(32) float bypass[kChunkFrames];  // the output stage's parameter words, frame by frame
-  alignas(32) std::int32_t limiterDisabled[kChunkFrames];
-  alignas(32) float trimGain[kChunkFrames];
-  alignas(32) float minCandidate[kChunkFrames];  // each frame's bid for the block minimum
-  alignas(32) float outLevels[2 * kChunkFrames];  // (mid, side): |oL + oR| and |oL - oR| + floor, then their levels
+  alignas(64) float increments[2 * kChunkFrames];  // (mid, side): (level entering - level leaving) x window weight
+  alignas(64) float gainArg[kChunkFrames];  // limiter level v, scaled for the exponential
+  alignas(64) float gain[kChunkFrames];
+  alignas(64) float sidePower[kChunkFrames];  // gain^0.67
+  alignas(64) float midPower[kChunkFrames];   // gain^-0.33
+  alignas(64) float bypass[kChunkFrames];  // the output stage's parameter words, frame by frame
+  alignas(64) std::int32_t limiterDisabled[kChunkFrames];
+  alignas(64) float trimGain[kChunkFrames];
+  alignas(64) float minCandidate[kChunkFrames];  // each frame's bid for the block minimum
+  alignas(64) float outLevels[2 * kChunkFrames];  // (mid, side): |oL + oR| and |oL - oR| + floor, then their levels
 };
 
 __attribute__((always_inline)) inline void ToLevels(void (*log)(const float*, float*, int) noexcept, float* values, int n) {
