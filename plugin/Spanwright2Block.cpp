@@ -1,25 +1,27 @@
-// The audio processing of one block, in chunks of up to 128 frames. Runs on the audio thread; reads the
+// The audio processing of one block, in chunks of up to 64 frames. Runs on the audio thread; reads the
 // Shared<> parameter words of Spanwright2Core at every sample that uses them, as the per-sample
 // description does, and owns the carried state between resets.
 //
-// Each chunk goes through the steps of the per-sample loop in passes. The parts that carry state
-// from sample to sample run as sequential loops: the front end (bass-mono low-pass filters, width
-// matrix, delay line), the envelopes (running means and the two envelopes) and the output-level
-// smoothing. The parts that do not (level history, the four logarithms, the limiter gain and its
-// two powers, the output stage) run over the whole chunk in vector loops between them. The front
-// end runs a chunk ahead, and one loop runs the envelopes of chunk k beside the output smoothing of
-// chunk k - 1, so that their recursions overlap instead of following each other. Every
-// step keeps the per-sample order of operations on its own state, so the results equal the
-// per-sample loop's wherever the kernels return the C library's values.
+// Each chunk goes through the steps of the per-sample loop in passes. Only a few values carry
+// from sample to sample: the two low-pass states, the running means, the two envelopes and the
+// smoothed output levels. Their recursions run in one sequential loop per chunk, three chains
+// whose latencies overlap: the envelopes of chunk k, the output smoothing of chunk k - 1 and the
+// low-pass filters of chunk k + 1 (the front end runs a chunk ahead). That loop also reads the
+// parameter words, one per frame, into scratch arrays. Everything else (bass-mono correction,
+// width matrix, delay line, level history, the four logarithms, the limiter gain and its two
+// powers, the output stage) is frame-independent once those are known, and runs over the whole
+// chunk in vector loops. Every step keeps the per-sample order of operations on its own values,
+// so the results equal the per-sample loop's wherever the kernels return the C library's values.
 // Built with -ffp-contract=off: every product and sum is rounded to float as written.
 #include "Spanwright2Block.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__) || defined(_M_X64)
-#include <xmmintrin.h>
+#include <emmintrin.h>
 #define SPANWRIGHT_HAS_MXCSR 1
 #endif
 
@@ -37,19 +39,51 @@ constexpr float kMidExponent = -0.33f;
 constexpr float kLowerRegimeMid = 2.1379621f;  // 0.1^-0.33: where the upper regime's mid factor ends
 constexpr float kUpperRegimeArgFloor = -2.31f;  // below ln 0.1 = -2.3026, so every upper-regime gain is above it
 
-constexpr int kChunkFrames = 128;
+constexpr int kChunkFrames = 64;
 
-// a < b ? a : b (b when either is NaN), and a < b ? value : +0, computed without a branch: the
-// envelopes compare values that noise makes unpredictable, and a mispredicted branch would stall
-// their recursion.
+// The envelopes and the output smoothing hold their state in vector registers (on x86-64), so
+// that the recursions never move a value between register files: the two envelopes in the low
+// lane, each (mid, side) pair of running means or smoothed output levels in the two low lanes of
+// one register, advanced by one instruction per step. Each envelope chooses between its two
+// updates with a mask instead of a branch: noise makes those comparisons unpredictable, and a
+// mispredicted branch would stall the recursion. Only the low lane (or the low two) of a result
+// is ever used.
 #ifdef SPANWRIGHT_HAS_MXCSR
-inline float LowerOf(float a, float b) { return _mm_cvtss_f32(_mm_min_ss(_mm_set_ss(a), _mm_set_ss(b))); }
-inline float IfLess(float a, float b, float value) {
-  return _mm_cvtss_f32(_mm_and_ps(_mm_cmplt_ss(_mm_set_ss(a), _mm_set_ss(b)), _mm_set_ss(value)));
+using Lane = __m128;
+inline Lane LaneOf(float x) { return _mm_set_ss(x); }
+inline Lane PairOf(float first, float second) { return _mm_setr_ps(first, second, 0.0f, 0.0f); }
+inline Lane Both(float x) { return _mm_set1_ps(x); }
+inline Lane PairAt(const float* p) { return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))); }
+inline Lane SecondOf(Lane x) { return _mm_shuffle_ps(x, x, _MM_SHUFFLE(1, 1, 1, 1)); }
+inline void Put(float* p, Lane x) { _mm_store_ss(p, x); }
+inline float ValueOf(Lane x) { return _mm_cvtss_f32(x); }
+inline Lane Add(Lane a, Lane b) { return _mm_add_ps(a, b); }
+inline Lane Sub(Lane a, Lane b) { return _mm_sub_ps(a, b); }
+inline Lane Mul(Lane a, Lane b) { return _mm_mul_ps(a, b); }
+inline Lane LowerOf(Lane a, Lane b) { return _mm_min_ps(a, b); }  // a < b ? a : b
+// a >= b ? x : y, and a < b ? x : +0 (false with a NaN operand).
+inline Lane IfAtLeast(Lane a, Lane b, Lane x, Lane y) {
+  const Lane mask = _mm_cmple_ps(b, a);
+  return _mm_or_ps(_mm_and_ps(mask, x), _mm_andnot_ps(mask, y));
 }
+inline Lane IfLess(Lane a, Lane b, Lane x) { return _mm_and_ps(_mm_cmplt_ps(a, b), x); }
 #else
-inline float LowerOf(float a, float b) { return a < b ? a : b; }
-inline float IfLess(float a, float b, float value) { return a < b ? value : 0.0f; }
+struct Lane {
+  float low, second;
+};
+inline Lane LaneOf(float x) { return {x, 0.0f}; }
+inline Lane PairOf(float first, float second) { return {first, second}; }
+inline Lane Both(float x) { return {x, x}; }
+inline Lane PairAt(const float* p) { return {p[0], p[1]}; }
+inline Lane SecondOf(Lane x) { return {x.second, x.second}; }
+inline void Put(float* p, Lane x) { *p = x.low; }
+inline float ValueOf(Lane x) { return x.low; }
+inline Lane Add(Lane a, Lane b) { return {a.low + b.low, a.second + b.second}; }
+inline Lane Sub(Lane a, Lane b) { return {a.low - b.low, a.second - b.second}; }
+inline Lane Mul(Lane a, Lane b) { return {a.low * b.low, a.second * b.second}; }
+inline Lane LowerOf(Lane a, Lane b) { return {a.low < b.low ? a.low : b.low, 0.0f}; }
+inline Lane IfAtLeast(Lane a, Lane b, Lane x, Lane y) { return a.low >= b.low ? x : y; }
+inline Lane IfLess(Lane a, Lane b, Lane x) { return a.low < b.low ? x : Lane{0.0f, 0.0f}; }
 #endif
 
 // Flush-to-zero then denormals-are-zero on entry; cleared in the same order on exit (not restored: the block
@@ -78,30 +112,33 @@ class ScopedDenormalModes {
 
 // The front end's results for one chunk; two of them, as the front end runs a chunk ahead.
 struct FrontEnd {
-  alignas(32) float delayedL[kChunkFrames];
-  alignas(32) float delayedR[kChunkFrames];
-  alignas(32) float midLevel[kChunkFrames];   // |yL + yR| + floor, then its level
-  alignas(32) float sideLevel[kChunkFrames];  // |yL - yR| + floor, then its level
+  alignas(64) float input[2 * kChunkFrames];    // (left, right) in single precision
+  alignas(64) float lowpass[2 * kChunkFrames];  // (left, right) low-pass states after the frame
+  alignas(64) float bypass[kChunkFrames];       // the front end's parameter words, frame by frame
+  alignas(64) std::int32_t bassMonoDisabled[kChunkFrames];
+  alignas(64) float midGain[kChunkFrames];
+  alignas(64) float sideGain[kChunkFrames];
+  alignas(64) Spanwright2Core::Frame undelayed[kChunkFrames];  // the pair entering the delay line
+  alignas(64) Spanwright2Core::Frame delayed[kChunkFrames];    // the pair leaving it
+  alignas(64) float levels[2 * kChunkFrames];  // (mid, side): |yL + yR| and |yL - yR| + floor, then their levels
 };
 
 // Per-chunk working values, one entry per frame; on the audio thread's stack.
 struct BlockScratch {
   FrontEnd front[2];
-  alignas(32) float midIncrement[kChunkFrames];   // (level entering - level leaving) x window weight
-  alignas(32) float sideIncrement[kChunkFrames];
-  alignas(32) float gainArg[kChunkFrames];  // limiter level v, scaled for the exponential
-  alignas(32) float gain[kChunkFrames];
-  alignas(32) float sidePower[kChunkFrames];  // gain^0.67
-  alignas(32) float midPower[kChunkFrames];   // gain^-0.33
-  alignas(32) float bypass[kChunkFrames];     // the output stage's parameter words, frame by frame
-  alignas(32) std::int32_t limiterDisabled[kChunkFrames];
-  alignas(32) float trimGain[kChunkFrames];
-  alignas(32) float minCandidate[kChunkFrames];  // each frame's bid for the block minimum
-  alignas(32) float outMid[kChunkFrames];        // |oL + oR| + floor, then its level
-  alignas(32) float outSide[kChunkFrames];       // |oL - oR| + floor, then its level
+  alignas(64) float increments[2 * kChunkFrames];  // (mid, side): (level entering - level leaving) x window weight
+  alignas(64) float gainArg[kChunkFrames];  // limiter level v, scaled for the exponential
+  alignas(64) float gain[kChunkFrames];
+  alignas(64) float sidePower[kChunkFrames];  // gain^0.67
+  alignas(64) float midPower[kChunkFrames];   // gain^-0.33
+  alignas(64) float bypass[kChunkFrames];  // the output stage's parameter words, frame by frame
+  alignas(64) std::int32_t limiterDisabled[kChunkFrames];
+  alignas(64) float trimGain[kChunkFrames];
+  alignas(64) float minCandidate[kChunkFrames];  // each frame's bid for the block minimum
+  alignas(64) float outLevels[2 * kChunkFrames];  // (mid, side): |oL + oR| and |oL - oR| + floor, then their levels
 };
 
-void ToLevels(void (*log)(const float*, float*, int) noexcept, float* values, int n) {
+__attribute__((always_inline)) inline void ToLevels(void (*log)(const float*, float*, int) noexcept, float* values, int n) {
   log(values, values, n);
   for (int i = 0; i < n; ++i) values[i] = kLevelScale * values[i];
 }
@@ -109,10 +146,11 @@ void ToLevels(void (*log)(const float*, float*, int) noexcept, float* values, in
 // The limiter gain of every frame, with both of its powers where a frame may be in the upper regime
 // (0.1 < gain < 1, that is ln 0.1 < argument < 0, taken with a margin); without one, the output stage
 // reads no power, and only the gains are computed.
-void LimiterGains(const vmath::Kernels& math, BlockScratch& s, int n) {
-  bool anyUpperRegime = false;
-  for (int i = 0; i < n; ++i) anyUpperRegime |= (s.gainArg[i] < 0.0f) & (s.gainArg[i] > kUpperRegimeArgFloor);
-  if (anyUpperRegime) {
+__attribute__((always_inline)) inline void LimiterGains(const vmath::Kernels& math, BlockScratch& s, int n) {
+  std::int32_t anyUpperRegime = 0;  // an integer reduction, which vectorises
+  for (int i = 0; i < n; ++i)
+    anyUpperRegime |= std::int32_t(s.gainArg[i] < 0.0f) & std::int32_t(s.gainArg[i] > kUpperRegimeArgFloor);
+  if (anyUpperRegime != 0) {
     math.expPowFast(s.gainArg, kSideExponent, kMidExponent, s.gain, s.sidePower, s.midPower, n);
   } else {
     math.expFast(s.gainArg, s.gain, n);
@@ -122,10 +160,11 @@ void LimiterGains(const vmath::Kernels& math, BlockScratch& s, int n) {
 // Limiter, trim, block minimum and the outputs, frame by frame independent. Both regimes and both
 // states are formed and the right ones selected: the same arithmetic as the branches of the
 // per-sample loop.
-void OutputStage(Spanwright2Core& core, const FrontEnd& f, BlockScratch& s, double* outL, double* outR, int n) {
+__attribute__((always_inline)) inline void OutputStage(Spanwright2Core& core, const FrontEnd& f, BlockScratch& s,
+                                                      double* __restrict outL, double* __restrict outR, int n) {
   for (int i = 0; i < n; ++i) {
     const float gain = s.gain[i];
-    const float dL = f.delayedL[i], dR = f.delayedR[i];
+    const float dL = f.delayed[i].first, dR = f.delayed[i].second;
     const bool bypassed = !(s.bypass[i] == 0.0f);
     const bool limiting = (s.limiterDisabled[i] == 0) & (gain < 1.0f);
     const bool upperRegime = limiting & (gain > kRegimeBoundary);
@@ -145,8 +184,8 @@ void OutputStage(Spanwright2Core& core, const FrontEnd& f, BlockScratch& s, doub
     s.minCandidate[i] = bypassed ? 1.0f : gainUsed;
     outL[i] = oL;
     outR[i] = oR;
-    s.outMid[i] = fabsf(oL + oR) + kLevelFloor;
-    s.outSide[i] = fabsf(oL - oR) + kLevelFloor;
+    s.outLevels[2 * i] = fabsf(oL + oR) + kLevelFloor;
+    s.outLevels[2 * i + 1] = fabsf(oL - oR) + kLevelFloor;
   }
   // The last frame's gain, as the output stage left it.
   const int last = n - 1;
@@ -179,23 +218,47 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
   for (int i = 0; i < kChunkFrames; ++i) s.sidePower[i] = s.midPower[i] = 1.0f;
 
   // The carried state, held in locals for the block.
-  float lowpassL = core.mLowpassStateL, lowpassR = core.mLowpassStateR;
   int delayPos = core.mDelayPos;
-  float midMean = core.mMidMean, sideMean = core.mSideMean;
-  float fastEnvelope = core.mFastEnvelope, slowEnvelope = core.mSlowEnvelope;
   int historyPos = core.mHistoryPos;
   const int historyLength = core.mHistoryLength;
   const float historyScale = core.mHistoryScale;
-  float outMidLevel = core.mOutMidLevel, outSideLevel = core.mOutSideLevel;
 
   const int latency = core.mLatencySamples;
-  // Bass mono, width matrix and look-ahead delay of frame `first` + i; the undelayed pair's
-  // amplitudes for the analysis. A chunk's inputs are all read before any of its outputs is written.
-  auto frontEndStep = [&](int first, FrontEnd& f, int i) __attribute__((always_inline)) {
-    float xL = static_cast<float>(inputs[0][first + i]);
-    float xR = static_cast<float>(inputs[1][first + i]);
-    float yL, yR;
-    if (core.mBypass == 0.0f) {
+  // The front end's recursion: only the two low-pass filters carry state from frame to frame, so
+  // the loop that runs beside the envelopes reads the inputs and the front end's parameter words
+  // and advances the filters; the rest of the front end runs as vector loops over the chunk.
+#ifdef SPANWRIGHT_HAS_MXCSR
+  // Left and right side by side in the two low lanes of one register: both recursions in one
+  // multiply and one add, the silence test as a mask.
+  __m128 lowpass = _mm_setr_ps(core.mLowpassStateL, core.mLowpassStateR, 0.0f, 0.0f);
+  const __m128 magnitudeBits = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+  const __m128 silence = _mm_set1_ps(kSilence);
+  auto lowpassStep = [&](int first, FrontEnd& f, int i) __attribute__((always_inline)) {
+    const __m128 x = _mm_cvtpd_ps(_mm_setr_pd(inputs[0][first + i], inputs[1][first + i]));
+    _mm_storel_pi(reinterpret_cast<__m64*>(&f.input[2 * i]), x);
+    const float bypass = core.mBypass;
+    f.bypass[i] = bypass;
+    if (bypass == 0.0f) {
+      const __m128 quiet = _mm_cmplt_ps(_mm_and_ps(x, magnitudeBits), silence);
+      const __m128 silent = _mm_and_ps(quiet, _mm_shuffle_ps(quiet, quiet, _MM_SHUFFLE(2, 3, 0, 1)));
+      const __m128 a = _mm_set1_ps(core.mLowpassA), b = _mm_set1_ps(core.mLowpassB);
+      lowpass = _mm_andnot_ps(silent, _mm_add_ps(_mm_mul_ps(a, x), _mm_mul_ps(b, lowpass)));
+    }
+    _mm_storel_pi(reinterpret_cast<__m64*>(&f.lowpass[2 * i]), lowpass);
+    f.bassMonoDisabled[i] = core.mBassMonoDisabled;
+    f.midGain[i] = core.mMidGain;
+    f.sideGain[i] = core.mSideGain;
+  };
+#else
+  float lowpassL = core.mLowpassStateL, lowpassR = core.mLowpassStateR;
+  auto lowpassStep = [&](int first, FrontEnd& f, int i) {
+    const float xL = static_cast<float>(inputs[0][first + i]);
+    const float xR = static_cast<float>(inputs[1][first + i]);
+    f.input[2 * i] = xL;
+    f.input[2 * i + 1] = xR;
+    const float bypass = core.mBypass;
+    f.bypass[i] = bypass;
+    if (bypass == 0.0f) {
       if (fabsf(xL) < kSilence && fabsf(xR) < kSilence) {
         lowpassL = 0.0f;
         lowpassR = 0.0f;
@@ -203,58 +266,71 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
         const float a = core.mLowpassA, b = core.mLowpassB;
         lowpassL = a * xL + b * lowpassL;
         lowpassR = a * xR + b * lowpassR;
-        if (!core.mBassMonoDisabled) {
-          xL = xL - (lowpassL - lowpassR) * 0.5f;
-          xR = xR + (lowpassL - lowpassR) * 0.5f;
-        }
       }
-      const float m = (xL + xR) * core.mMidGain;
-      const float sd = (xL - xR) * core.mSideGain;
-      yL = (m + sd) * 0.5f;
-      yR = (m - sd) * 0.5f;
-    } else {
-      yL = xL;
-      yR = xR;
     }
-    // Read before write, so the delay is exactly the reported latency.
-    const Spanwright2Core::Frame delayed = core.mDelayLine[delayPos];
-    core.mDelayLine[delayPos] = {yL, yR};
-    if (++delayPos >= latency) delayPos = 0;
-    f.delayedL[i] = delayed.first;
-    f.delayedR[i] = delayed.second;
-    f.midLevel[i] = fabsf(yL + yR) + kLevelFloor;
-    f.sideLevel[i] = fabsf(yL - yR) + kLevelFloor;
+    f.lowpass[2 * i] = lowpassL;
+    f.lowpass[2 * i + 1] = lowpassR;
+    f.bassMonoDisabled[i] = core.mBassMonoDisabled;
+    f.midGain[i] = core.mMidGain;
+    f.sideGain[i] = core.mSideGain;
+  };
+#endif
+
+  // Bass-mono correction, width matrix, look-ahead delay and the undelayed pair's amplitudes for
+  // the analysis, over a chunk whose filters have run.
+  auto frontEndRest = [&](FrontEnd& f, int n) __attribute__((always_inline)) {
+    for (int i = 0; i < n; ++i) {
+      const float xL = f.input[2 * i], xR = f.input[2 * i + 1];
+      const float lowpassL = f.lowpass[2 * i], lowpassR = f.lowpass[2 * i + 1];
+      const bool silent = (fabsf(xL) < kSilence) & (fabsf(xR) < kSilence);
+      const bool corrected = !silent & (f.bassMonoDisabled[i] == 0);
+      const float cL = corrected ? xL - (lowpassL - lowpassR) * 0.5f : xL;
+      const float cR = corrected ? xR + (lowpassL - lowpassR) * 0.5f : xR;
+      const float m = (cL + cR) * f.midGain[i];
+      const float sd = (cL - cR) * f.sideGain[i];
+      const bool bypassed = !(f.bypass[i] == 0.0f);
+      const float yL = bypassed ? xL : (m + sd) * 0.5f;
+      const float yR = bypassed ? xR : (m - sd) * 0.5f;
+      f.undelayed[i] = {yL, yR};
+      f.levels[2 * i] = fabsf(yL + yR) + kLevelFloor;
+      f.levels[2 * i + 1] = fabsf(yL - yR) + kLevelFloor;
+    }
+    // Read before write, so the delay is exactly the reported latency. The delay is longer than a
+    // chunk, so the chunk's reads and writes form at most two runs, each read whole before it is
+    // overwritten.
+    for (int i = 0; i < n;) {
+      const int run = std::min(n - i, latency - delayPos);
+      Spanwright2Core::Frame* line = core.mDelayLine + delayPos;
+      std::memcpy(f.delayed + i, line, sizeof(Spanwright2Core::Frame) * run);
+      std::memcpy(line, f.undelayed + i, sizeof(Spanwright2Core::Frame) * run);
+      i += run;
+      delayPos += run;
+      if (delayPos >= latency) delayPos = 0;
+    }
+    ToLevels(math.log, f.levels, 2 * n);
   };
 
   // Running means and the two envelopes of one frame.
+  Lane means = PairOf(core.mMidMean, core.mSideMean);
+  Lane fastLane = LaneOf(core.mFastEnvelope), slowLane = LaneOf(core.mSlowEnvelope);
+  Lane outLevels = PairOf(core.mOutMidLevel, core.mOutSideLevel);
+  const Lane half = LaneOf(0.5f), invLevelScale = LaneOf(kInvLevelScale);
   auto envelopeStep = [&](int i) __attribute__((always_inline)) {
-    sideMean = sideMean + s.sideIncrement[i];
-    midMean = midMean + s.midIncrement[i];
-
-    const float levelTarget = IfLess(midMean, sideMean, midMean - sideMean);
-    const float fastCoeff = core.mFastCoeff, attackCoeff = core.mAttackCoeff, releaseCoeff = core.mReleaseCoeff;
-    const float fastStep = levelTarget - fastEnvelope;
-    if (__builtin_expect(fastCoeff <= 0.5f && attackCoeff >= releaseCoeff, 1)) {
-      // Each envelope moves by the larger factor towards a lower target and by the smaller towards a
-      // higher one, so of the two candidate updates it takes the lower: the same value as the
-      // per-sample loop's comparison picks, without a comparison on the recursion. (The factors keep
-      // this order for every rate down to 44.1 Hz, and the attack never falls below the release.)
-      const float fastFallen = fastEnvelope + fastStep * 0.5f;
-      const float fastRisen = fastEnvelope + fastStep * fastCoeff;
-      fastEnvelope = LowerOf(fastFallen, fastRisen);
-      const float fastMin = LowerOf(levelTarget, fastEnvelope);
-      const float slowStep = fastMin - slowEnvelope;
-      const float slowAttacked = slowEnvelope + slowStep * attackCoeff;
-      const float slowReleased = slowEnvelope + slowStep * releaseCoeff;
-      slowEnvelope = LowerOf(slowAttacked, slowReleased);
-    } else {
-      fastEnvelope = fastEnvelope + fastStep * ((fastEnvelope >= levelTarget) ? 0.5f : fastCoeff);
-      const float fastMin = (levelTarget < fastEnvelope) ? levelTarget : fastEnvelope;
-      slowEnvelope = slowEnvelope + (fastMin - slowEnvelope) * ((slowEnvelope >= fastMin) ? attackCoeff : releaseCoeff);
-    }
-    const float fastMin = LowerOf(levelTarget, fastEnvelope);
-    const float v = LowerOf(fastMin, slowEnvelope);
-    s.gainArg[i] = v * kInvLevelScale;
+    means = Add(means, PairAt(&s.increments[2 * i]));
+    const Lane sideMean = SecondOf(means);
+    const Lane levelTarget = IfLess(means, sideMean, Sub(means, sideMean));
+    // Both candidate updates of each envelope are formed beside its comparison, which keeps the
+    // comparison off the recursion's path.
+    const Lane fastStep = Sub(levelTarget, fastLane);
+    const Lane fastFallen = Add(fastLane, Mul(fastStep, half));
+    const Lane fastRisen = Add(fastLane, Mul(fastStep, LaneOf(core.mFastCoeff)));
+    fastLane = IfAtLeast(fastLane, levelTarget, fastFallen, fastRisen);
+    const Lane fastMin = LowerOf(levelTarget, fastLane);
+    const Lane slowStep = Sub(fastMin, slowLane);
+    const Lane slowAttacked = Add(slowLane, Mul(slowStep, LaneOf(core.mAttackCoeff)));
+    const Lane slowReleased = Add(slowLane, Mul(slowStep, LaneOf(core.mReleaseCoeff)));
+    slowLane = IfAtLeast(slowLane, fastMin, slowAttacked, slowReleased);
+    Put(&s.gainArg[i], Mul(LowerOf(fastMin, slowLane), invLevelScale));
     // The output stage's words are read here, one per frame, where the envelope recursion leaves
     // the processor idle, so that the output stage can run as one vector loop.
     s.bypass[i] = core.mBypass;
@@ -264,9 +340,7 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
 
   // Output-level smoothing of one frame of the previous chunk.
   auto smoothingStep = [&](int i) __attribute__((always_inline)) {
-    const float fastCoeff = core.mFastCoeff;
-    outMidLevel = outMidLevel + (s.outMid[i] - outMidLevel) * fastCoeff;
-    outSideLevel = outSideLevel + (s.outSide[i] - outSideLevel) * fastCoeff;
+    outLevels = Add(outLevels, Mul(Sub(PairAt(&s.outLevels[2 * i]), outLevels), Both(core.mFastCoeff)));
   };
 
   const int chunks = (nFrames + kChunkFrames - 1) / kChunkFrames;
@@ -275,9 +349,8 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
   // The front end runs one chunk ahead.
   if (chunks > 0) {
     const int n = chunkFrames(0);
-    for (int i = 0; i < n; ++i) frontEndStep(0, s.front[0], i);
-    ToLevels(math.log, s.front[0].midLevel, n);
-    ToLevels(math.log, s.front[0].sideLevel, n);
+    for (int i = 0; i < n; ++i) lowpassStep(0, s.front[0], i);
+    frontEndRest(s.front[0], n);
   }
   int pending = 0;  // output levels of the previous chunk not yet smoothed
   for (int k = 0; k < chunks; ++k) {
@@ -294,10 +367,10 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
       const int run = std::min(n - i, historyLength - historyPos);
       Spanwright2Core::Frame* history = core.mLevelHistory + historyPos;
       for (int j = 0; j < run; ++j) {
-        const float midLevel = current.midLevel[i + j], sideLevel = current.sideLevel[i + j];
+        const float midLevel = current.levels[2 * (i + j)], sideLevel = current.levels[2 * (i + j) + 1];
         const Spanwright2Core::Frame leaving = history[j];
-        s.midIncrement[i + j] = (midLevel - leaving.first) * historyScale;
-        s.sideIncrement[i + j] = (sideLevel - leaving.second) * historyScale;
+        s.increments[2 * (i + j)] = (midLevel - leaving.first) * historyScale;
+        s.increments[2 * (i + j) + 1] = (sideLevel - leaving.second) * historyScale;
         history[j] = {midLevel, sideLevel};
       }
       i += run;
@@ -305,43 +378,48 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
       if (historyPos >= historyLength) historyPos = 0;
     }
 
-    // The envelopes beside the previous chunk's output smoothing: two short recursions that overlap.
-    const int together = std::min(n, pending);
+    // The envelopes, the previous chunk's output smoothing and the next chunk's front end in one
+    // loop: three short recursions whose latencies overlap.
+    const int together = std::max(std::max(n, pending), nextFrames);
+    const int nextFirst = first + kChunkFrames;
     int i = 0;
-    for (; i < together; ++i) {
+    for (const int all = std::min(std::min(n, pending), nextFrames); i < all; ++i) {
       envelopeStep(i);
       smoothingStep(i);
+      lowpassStep(nextFirst, next, i);
     }
-    for (int j = i; j < n; ++j) envelopeStep(j);
-    for (int j = i; j < pending; ++j) smoothingStep(j);
-    if (nextFrames > 0) {
-      const int nextFirst = first + kChunkFrames;
-      for (int j = 0; j < nextFrames; ++j) frontEndStep(nextFirst, next, j);
+    for (; i < together; ++i) {
+      if (i < n) envelopeStep(i);
+      if (i < pending) smoothingStep(i);
+      if (i < nextFrames) lowpassStep(nextFirst, next, i);
     }
 
-    // The analysis levels feed running sums that are never recomputed, so they use the kernel that
-    // rounds as the C library does; the output levels only drive a leaky smoothing for the meter,
-    // where an ulp cannot build up.
-    if (nextFrames > 0) {
-      ToLevels(math.log, next.midLevel, nextFrames);
-      ToLevels(math.log, next.sideLevel, nextFrames);
-    }
+    if (nextFrames > 0) frontEndRest(next, nextFrames);
     LimiterGains(math, s, n);
     OutputStage(core, current, s, outputs[0] + first, outputs[1] + first, n);
-    ToLevels(math.logFast, s.outMid, n);
-    ToLevels(math.logFast, s.outSide, n);
+    // The analysis levels feed running sums that are never recomputed, so they use the kernel that
+    // rounds as the C library does (frontEndRest); the output levels only drive a leaky smoothing
+    // for the meter, where an ulp cannot build up.
+    ToLevels(math.logFast, s.outLevels, 2 * n);
     pending = n;
   }
   for (int i = 0; i < pending; ++i) smoothingStep(i);
 
+#ifdef SPANWRIGHT_HAS_MXCSR
+  core.mLowpassStateL = _mm_cvtss_f32(lowpass);
+  core.mLowpassStateR = _mm_cvtss_f32(_mm_shuffle_ps(lowpass, lowpass, _MM_SHUFFLE(1, 1, 1, 1)));
+#else
   core.mLowpassStateL = lowpassL;
   core.mLowpassStateR = lowpassR;
+#endif
   core.mDelayPos = delayPos;
-  core.mMidMean = midMean;
-  core.mSideMean = sideMean;
-  core.mFastEnvelope = fastEnvelope;
-  core.mSlowEnvelope = slowEnvelope;
+  core.mMidMean = ValueOf(means);
+  core.mSideMean = ValueOf(SecondOf(means));
+  core.mFastEnvelope = ValueOf(fastLane);
+  core.mSlowEnvelope = ValueOf(slowLane);
   core.mHistoryPos = historyPos;
+  const float outMidLevel = ValueOf(outLevels);
+  const float outSideLevel = ValueOf(SecondOf(outLevels));
   core.mOutMidLevel = outMidLevel;
   core.mOutSideLevel = outSideLevel;
 
