@@ -2,47 +2,16 @@
 // stereo that moves the limiter through both of its regimes, and on silence.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <memory>
-#include <random>
 #include <vector>
 
+#include "BenchSignals.h"
 #include "Spanwright2Core.h"
 
 namespace {
 
-enum Signal { kNoise, kWide, kSilence };
+using namespace bench;
 
-constexpr int kSignalFrames = 1 << 16;
-
-struct SignalData {
-  std::vector<double> left, right;
-};
-
-SignalData MakeSignal(Signal signal) {
-  SignalData s{std::vector<double>(kSignalFrames), std::vector<double>(kSignalFrames)};
-  std::mt19937 rng(1234);
-  std::uniform_real_distribution<double> dist(-0.5, 0.5);
-  for (int i = 0; i < kSignalFrames; ++i) {
-    const double a = dist(rng), b = dist(rng);
-    switch (signal) {
-      case kNoise:
-        s.left[i] = a;
-        s.right[i] = b;
-        break;
-      case kWide: {
-        // Alternating passages: mildly wide (upper regime) and almost pure side (lower regime).
-        const double common = ((i / 8192) % 2 == 0) ? 0.3 * b : 0.002 * b;
-        s.left[i] = a + common;
-        s.right[i] = -a + common;
-        break;
-      }
-      case kSilence:
-        break;
-    }
-  }
-  return s;
-}
 
 void ProcessBlockBench(benchmark::State& state) {
   const int blockFrames = static_cast<int>(state.range(0));

@@ -7,41 +7,17 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
-#include <random>
 #include <vector>
 
+#include "BenchSignals.h"
 #include "ReferenceBlock.h"
 #include "Spanwright2Core.h"
 #include "VectorMath.h"
 
 namespace {
 
-enum Signal { kNoise, kWide };
+using namespace bench;
 
-constexpr int kSignalFrames = 1 << 16;
-
-struct SignalData {
-  std::vector<double> left, right;
-};
-
-SignalData MakeSignal(Signal signal) {
-  SignalData s{std::vector<double>(kSignalFrames), std::vector<double>(kSignalFrames)};
-  std::mt19937 rng(1234);
-  std::uniform_real_distribution<double> dist(-0.5, 0.5);
-  for (int i = 0; i < kSignalFrames; ++i) {
-    const double a = dist(rng), b = dist(rng);
-    if (signal == kNoise) {
-      s.left[i] = a;
-      s.right[i] = b;
-    } else {
-      // Alternating passages: mildly wide (upper limiter regime) and almost pure side (lower regime).
-      const double common = ((i / 8192) % 2 == 0) ? 0.3 * b : 0.002 * b;
-      s.left[i] = a + common;
-      s.right[i] = -a + common;
-    }
-  }
-  return s;
-}
 
 void SideBySide(benchmark::State& state) {
   const int blockFrames = static_cast<int>(state.range(0));
