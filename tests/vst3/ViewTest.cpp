@@ -136,12 +136,7 @@ class EditorWindowTest : public ViewTest {
   void SetUp() override {
     ViewTest::SetUp();
     if (server.Name().empty()) GTEST_SKIP() << "Xvfb is not available";
-    ::setenv("DISPLAY", server.Name().c_str(), 1);
-    display = XOpenDisplay(server.Name().c_str());
-    ASSERT_NE(display, nullptr);
-    parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1100, 700, 0, 0, 0);
-    XMapWindow(display, parent);
-    XSync(display, False);
+    ASSERT_TRUE(testsupport::OpenHostParent(server.Name(), display, parent));
   }
   void TearDown() override {
     if (display) XCloseDisplay(display);
