@@ -9,12 +9,14 @@
 #include "Fixture.h"
 #include "IGraphicsLinux.h"
 #include "PrivateXServer.h"
+#include "XWindowProbe.h"
 // Xlib last: its macros (Bool, None, Status) would clash with the framework's names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 using namespace fixture;
 using testsupport::PrivateXServer;
+using testsupport::SendButton;
 
 namespace {
 
@@ -27,21 +29,6 @@ bool PumpUntil(IGraphicsLinux& g, Pred done) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
-}
-
-void SendButton(Display* d, Window w, int type, unsigned button, int x, int y, Time time) {
-  XEvent e;
-  std::memset(&e, 0, sizeof e);
-  e.xbutton.type = type;
-  e.xbutton.display = d;
-  e.xbutton.window = w;
-  e.xbutton.button = button;
-  e.xbutton.x = x;
-  e.xbutton.y = y;
-  e.xbutton.time = time;
-  e.xbutton.same_screen = True;
-  XSendEvent(d, w, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
-  XFlush(d);
 }
 
 unsigned long PixelAt(Display* d, Window w, int x, int y) {

@@ -75,17 +75,28 @@ inline double LightCentre(Display* d, Window w, int x0, int x1, int y) {
   return count > 0 ? sum / count : -1;
 }
 
-// A left-button press, a drag with the button held, and the release, sent to the window as the server would.
-inline void SendLeftDrag(Display* d, Window w, int fromX, int fromY, int toX, int toY) {
+// A button press or release sent to the window as the server would send it.
+inline void SendButton(Display* d, Window w, int type, unsigned button, int x, int y, Time time = CurrentTime,
+                       unsigned state = 0) {
   XEvent e;
   std::memset(&e, 0, sizeof e);
-  e.xbutton.type = ButtonPress;
+  e.xbutton.type = type;
+  e.xbutton.display = d;
   e.xbutton.window = w;
-  e.xbutton.button = Button1;
-  e.xbutton.x = fromX;
-  e.xbutton.y = fromY;
+  e.xbutton.button = button;
+  e.xbutton.x = x;
+  e.xbutton.y = y;
+  e.xbutton.time = time;
+  e.xbutton.state = state;
   e.xbutton.same_screen = True;
-  XSendEvent(d, w, False, ButtonPressMask, &e);
+  XSendEvent(d, w, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+  XFlush(d);
+}
+
+// A left-button press, a drag with the button held, and the release, sent to the window as the server would.
+inline void SendLeftDrag(Display* d, Window w, int fromX, int fromY, int toX, int toY) {
+  SendButton(d, w, ButtonPress, Button1, fromX, fromY);
+  XEvent e;
   std::memset(&e, 0, sizeof e);
   e.xmotion.type = MotionNotify;
   e.xmotion.window = w;
@@ -94,16 +105,7 @@ inline void SendLeftDrag(Display* d, Window w, int fromX, int fromY, int toX, in
   e.xmotion.state = Button1Mask;
   e.xmotion.same_screen = True;
   XSendEvent(d, w, False, PointerMotionMask, &e);
-  std::memset(&e, 0, sizeof e);
-  e.xbutton.type = ButtonRelease;
-  e.xbutton.window = w;
-  e.xbutton.button = Button1;
-  e.xbutton.x = toX;
-  e.xbutton.y = toY;
-  e.xbutton.state = Button1Mask;
-  e.xbutton.same_screen = True;
-  XSendEvent(d, w, False, ButtonReleaseMask, &e);
-  XFlush(d);
+  SendButton(d, w, ButtonRelease, Button1, toX, toY, CurrentTime, Button1Mask);
 }
 
 }  // namespace testsupport
