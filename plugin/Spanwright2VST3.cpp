@@ -1,6 +1,6 @@
 // The VST3 module's registration: the class factory with its one class, the creation function and the
-// module hooks. Hosts call GetPluginFactory and the entries on their main thread; createInstance may come from
-// any host thread.
+// module hooks. Hosts call the entries on their main thread; GetPluginFactory, the factory's release and
+// createInstance may come from any host thread.
 #include <exception>
 #include <mutex>
 
@@ -51,22 +51,25 @@ bool InitModule() { return true; }
 bool DeinitModule() { return true; }
 
 IPluginFactory* GetPluginFactory() {
-  // Serialised so that concurrent first calls make one factory only.
-  static std::mutex sFactoryMutex;
-  std::lock_guard<std::mutex> lock(sFactoryMutex);
+  // Under the factory lock: concurrent first calls make one factory only, and a reference is never added to a
+  // factory whose last release is under way on another thread (that release clears gPluginFactory first).
+  std::lock_guard<std::mutex> lock(FactoryLock());
   if (gPluginFactory) {
     gPluginFactory->addRef();
     return gPluginFactory;
   }
-  // No failure may cross into the host: without memory the host simply finds no factory.
+  // No failure may cross into the host: without memory the host simply finds no factory. The factory becomes
+  // the module's only once it is complete; until then this call holds its one reference alone.
+  CPluginFactory* factory = nullptr;
   try {
     static const PFactoryInfo factoryInfo(Identity::kMakerName, kVendorUrl, kVendorEmail, PFactoryInfo::kUnicode);
-    gPluginFactory = new CPluginFactory(factoryInfo);
+    factory = new CPluginFactory(factoryInfo);
     static const PClassInfo2 componentClass = MakeComponentClass();
-    gPluginFactory->registerClass(&componentClass, createInstance, nullptr);
+    factory->registerClass(&componentClass, createInstance, nullptr);
   } catch (...) {
-    if (gPluginFactory) gPluginFactory->release();
-    gPluginFactory = nullptr;
+    delete factory;
+    return nullptr;
   }
+  gPluginFactory = factory;
   return gPluginFactory;
 }

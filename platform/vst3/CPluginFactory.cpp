@@ -10,6 +10,13 @@ namespace Steinberg {
 
 CPluginFactory* gPluginFactory = nullptr;
 
+namespace {
+// Constant-initialised, so it exists before any host call and outlives every factory.
+std::mutex gFactoryLock;
+}  // namespace
+
+std::mutex& FactoryLock() { return gFactoryLock; }
+
 PFactoryInfo::PFactoryInfo(const char8* vendorText, const char8* urlText, const char8* emailText,
                            int32 factoryFlags) {
   std::memset(this, 0, sizeof *this);
@@ -51,10 +58,7 @@ PClassInfoW::PClassInfoW(const PClassInfo2& info) {
 
 CPluginFactory::CPluginFactory(const PFactoryInfo& info) : mFactoryInfo(info) {}
 
-CPluginFactory::~CPluginFactory() {
-  // A factory made again after this one's last release must not be forgotten here.
-  if (gPluginFactory == this) gPluginFactory = nullptr;
-}
+CPluginFactory::~CPluginFactory() = default;
 
 bool CPluginFactory::registerClass(const PClassInfo2* info, CreateFunc createFunc, void* context) {
   if (!info || !createFunc) return false;
@@ -86,9 +90,22 @@ tresult CPluginFactory::queryInterface(const TUID iid, void** obj) {
 uint32 CPluginFactory::addRef() { return mRefCount.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 uint32 CPluginFactory::release() {
-  const uint32 remaining = mRefCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
-  if (remaining == 0) delete this;
-  return remaining;
+  // While other references remain, dropping one needs no lock.
+  uint32 count = mRefCount.load(std::memory_order_relaxed);
+  while (count > 1)
+    if (mRefCount.compare_exchange_weak(count, count - 1, std::memory_order_release, std::memory_order_relaxed))
+      return count - 1;
+  // This may be the last one. Under the lock no new reference can be handed out, but one may have been just
+  // before it was taken: only a count that reaches zero here ends the factory.
+  {
+    std::lock_guard<std::mutex> lock(FactoryLock());
+    const uint32 remaining = mRefCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (remaining != 0) return remaining;
+    // A factory made again after this one's last release must not be forgotten here.
+    if (gPluginFactory == this) gPluginFactory = nullptr;
+  }
+  delete this;
+  return 0;
 }
 
 tresult CPluginFactory::getFactoryInfo(PFactoryInfo* info) {

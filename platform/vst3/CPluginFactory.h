@@ -1,9 +1,12 @@
 // The module's class factory: describes the classes a VST3 module offers and creates their instances.
 // Reference counts are atomic; registration happens on the thread that builds the factory, before the host
-// sees it. createInstance may be called from any host thread.
+// sees it. createInstance may be called from any host thread. The module's one factory is handed out and
+// destroyed under the module's factory lock, so that a host asking for it on one thread while releasing its
+// last reference on another never gets a factory that is being destroyed.
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 #include "Vst3Interfaces.h"
@@ -26,7 +29,8 @@ class CPluginFactory : public IPluginFactory3 {
   bool registerClass(const PClassInfo2* info, CreateFunc createFunc, void* context = nullptr);
   bool isClassRegistered(const InterfaceId& cid) const;
 
-  // FUnknown
+  // FUnknown. A release that may drop the last reference takes the module's factory lock, checks the count
+  // again under it and, at zero, forgets the module's factory before destroying this one.
   tresult queryInterface(const TUID iid, void** obj) override;
   uint32 addRef() override;
   uint32 release() override;
@@ -55,7 +59,12 @@ class CPluginFactory : public IPluginFactory3 {
   std::vector<ClassEntry> mClasses;
 };
 
-// The module's one factory while it exists; null before the first and after the last reference.
+// The module's one factory while it exists; null before the first and after the last reference. Read and
+// written only under FactoryLock().
 extern CPluginFactory* gPluginFactory;
+
+// The module's factory lock: held while the module's factory is handed out (a reference added to it, or a new
+// one made) and while its last reference is dropped.
+std::mutex& FactoryLock();
 
 }  // namespace Steinberg
