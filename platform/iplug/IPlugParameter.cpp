@@ -33,6 +33,31 @@ double IParam::ShapeExp::ValueToNormalized(double v, const IParam& param) const 
 
 IParam::IParam() : mShape(new ShapeLinear) {}
 
+// The value with `precision` decimals, rounded to the nearest such text; a value half-way between two texts
+// takes the one farther from zero, as stepped values are snapped. Values reach a parameter through normalised
+// positions and shapes that leave them an ulp or two beside the number meant (100.5 arrives as
+// 100.49999999999999), so a value that close to a half counts as the half. A result of zero carries no sign.
+static void FormatHalfAwayFromZero(double value, int precision, char* buf, size_t size) {
+  constexpr double kHalfTolerance = 1e-12;  // relative: far above those ulps, far below any shown digit
+  constexpr double kLargestExact = 1e15;    // beyond this a double has no fraction left to round
+  double scale = 1.0;
+  for (int i = 0; i < precision; ++i) scale *= 10.0;
+  const double magnitude = std::fabs(value) * scale;
+  if (!std::isfinite(magnitude) || magnitude >= kLargestExact) {
+    std::snprintf(buf, size, "%.*f", precision, value);
+    return;
+  }
+  double whole = std::floor(magnitude);
+  if (magnitude - whole >= 0.5 - kHalfTolerance * (magnitude > 1.0 ? magnitude : 1.0)) whole += 1.0;
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%0*llu", precision + 1, static_cast<unsigned long long>(whole));
+  const size_t nDigits = std::strlen(digits);
+  const size_t nWhole = nDigits - static_cast<size_t>(precision);
+  const bool negative = value < 0.0 && whole > 0.0;
+  std::snprintf(buf, size, "%s%.*s%s%s", negative ? "-" : "", static_cast<int>(nWhole), digits,
+                precision > 0 ? "." : "", digits + nWhole);
+}
+
 // Decimals needed to show one step: 1 -> 0, 0.1 -> 1, 0.01 -> 2.
 static int PrecisionForStep(double step) {
   int precision = 0;
@@ -141,10 +166,8 @@ void IParam::GetDisplay(double value, bool normalized, std::string& display, boo
     }
   }
   if (mFlags & kFlagNegateDisplay) value = -value;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", mDisplayPrecision, value);
-  // A value that rounds to zero reads as zero, not "-0.0".
-  if (buf[0] == '-' && std::strtod(buf, nullptr) == 0.0) std::memmove(buf, buf + 1, sizeof buf - 1);
+  char buf[400];  // room for the widest double written out in full
+  FormatHalfAwayFromZero(value, mDisplayPrecision, buf, sizeof buf);
   display = buf;
   if ((mFlags & kFlagSignDisplay) && value > 0.0 && buf[0] != '-') display.insert(0, "+");
 }

@@ -91,7 +91,7 @@ TEST(Parameters, DisplayTextsAtDefaultsAndAtOne) {
   plug.GetParam(kGainTrim)->Set(-0.04);
   EXPECT_EQ(Display(*plug.GetParam(kGainTrim)), "0.0 dB") << "a value that rounds to zero has no minus sign";
   plug.GetParam(kGainTrim)->Set(-2.25);
-  EXPECT_EQ(Display(*plug.GetParam(kGainTrim)), "-2.2 dB");
+  EXPECT_EQ(Display(*plug.GetParam(kGainTrim)), "-2.3 dB") << "a half goes away from zero";
   plug.GetParam(kSpeed)->Set(0.333);
   EXPECT_EQ(Display(*plug.GetParam(kSpeed)), "0.33");
 }
