@@ -1,4 +1,4 @@
-// Defaults of the library's instance bases. Main thread.
+// Defaults of the library's instance bases. Main thread. No exception leaves an entry the host calls.
 #include <cstring>
 
 #include "AAX_IEffectParameters.h"
@@ -7,9 +7,11 @@
 AAX_CEffectParameters::AAX_CEffectParameters() { AAX::AddLiveObject(); }
 AAX_CEffectParameters::~AAX_CEffectParameters() { AAX::RemoveLiveObject(); }
 
-AAX_Result AAX_CEffectParameters::Initialize(const AAX_HostController* controller) {
+AAX_Result AAX_CEffectParameters::Initialize(const AAX_HostController* controller) try {
   mController = controller;
   return EffectInit();
+} catch (...) {
+  return AAX::ResultOfCurrentException("Initialize");
 }
 
 AAX_Result AAX_CEffectParameters::Uninitialize() {
@@ -74,11 +76,13 @@ AAX_Result AAX_CEffectParameters::CopyText(const char* text, char* buffer, int32
 AAX_CEffectGUI::AAX_CEffectGUI() { AAX::AddLiveObject(); }
 AAX_CEffectGUI::~AAX_CEffectGUI() { AAX::RemoveLiveObject(); }
 
-AAX_Result AAX_CEffectGUI::Initialize(AAX_IEffectParameters* effectParameters) {
+AAX_Result AAX_CEffectGUI::Initialize(AAX_IEffectParameters* effectParameters) try {
   if (!effectParameters) return AAX_ERROR_NULL_ARGUMENT;
   mEffectParameters = effectParameters;
   CreateViewContents();
   return AAX_SUCCESS;
+} catch (...) {
+  return AAX::ResultOfCurrentException("Initialize");
 }
 
 AAX_Result AAX_CEffectGUI::Uninitialize() {
@@ -87,11 +91,13 @@ AAX_Result AAX_CEffectGUI::Uninitialize() {
   return AAX_SUCCESS;
 }
 
-AAX_Result AAX_CEffectGUI::SetViewContainer(void* parentView) {
+AAX_Result AAX_CEffectGUI::SetViewContainer(void* parentView) try {
   if (mViewContainer) DeleteViewContainer();
   mViewContainer = parentView;
   if (mViewContainer) CreateViewContainer();
   return AAX_SUCCESS;
+} catch (...) {
+  return AAX::ResultOfCurrentException("SetViewContainer");
 }
 
 AAX_Result AAX_CEffectGUI::GetViewSize(int32_t* width, int32_t* height) const {

@@ -77,6 +77,26 @@ ScopedHostServices::ScopedHostServices(const AAX_HostInterface* host)
 
 ScopedHostServices::~ScopedHostServices() { gHostServices.store(mPrevious, std::memory_order_release); }
 
+AAX_Result ResultOfCurrentException(const char* entry) noexcept {
+  AAX_Result result = AAX_ERROR_UNKNOWN_EXCEPTION;
+  const char* text = "unknown";
+  try {
+    throw;
+  } catch (const Exception::ResultError& e) {
+    result = e.Result();
+    text = e.what();
+  } catch (const std::exception& e) {
+    text = e.what();
+  } catch (...) {
+  }
+  // The trace is the host's own entry: whatever it does, the result still goes back.
+  try {
+    Trace(kTracePriorityHigh, "%s exception caught: %s", entry, text);
+  } catch (...) {
+  }
+  return result;
+}
+
 void* ModuleHandle() { return gModuleHandle.load(std::memory_order_acquire); }
 
 void AddLiveObject() { gLiveObjects.fetch_add(1, std::memory_order_relaxed); }

@@ -44,6 +44,11 @@ class ScopedHostServices {
   const AAX_HostInterface* mPrevious;
 };
 
+// What an entry the host called returns for the exception being handled, so that none crosses into the host:
+// the AAX result the exception carries, else AAX_ERROR_UNKNOWN_EXCEPTION, with a trace line naming the entry
+// ("<entry> exception caught: <text>"). Call only from inside a handler. Never throws.
+AAX_Result ResultOfCurrentException(const char* entry) noexcept;
+
 // The module's own handle (the load address of the library), stored by its load-time entry.
 void* ModuleHandle();
 

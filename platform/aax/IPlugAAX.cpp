@@ -1,10 +1,13 @@
-// The AAX plug-in base. Threads as in IPlugAAX.h; RenderAudio never allocates, locks or throws.
+// The AAX plug-in base. Threads as in IPlugAAX.h; RenderAudio never allocates, locks or throws. An entry that
+// may meet an exception (memory, the plug-in's hooks, the editor) hands it to the library as a result, so that
+// none crosses into the host.
 #include "IPlugAAX.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "AAX_Library.h"
 #include "IGraphics.h"
 
 namespace iplug {
@@ -128,16 +131,19 @@ AAX_Result IPlugAAX::GetParameterNumberOfSteps(AAX_CParamID paramID, int32_t* st
 }
 
 AAX_Result IPlugAAX::GetParameterValueString(AAX_CParamID paramID, double normalized, char* text,
-                                             int32_t capacity) const {
+                                             int32_t capacity) const try {
   if (IsMasterBypass(paramID) && !mParamIDs.empty()) return CopyText(normalized >= 0.5 ? "On" : "Off", text, capacity);
   const IParam* param = GetParam(ParamIndexFromID(paramID));
   if (!param) return AAX_ERROR_INVALID_PARAMETER_ID;
   std::string display;
   param->GetDisplay(normalized, true, display);
   return CopyText(display.c_str(), text, capacity);
+} catch (...) {
+  return AAX::ResultOfCurrentException("GetParameterValueString");
 }
 
-AAX_Result IPlugAAX::UpdateParameterNormalizedValue(AAX_CParamID paramID, double value, AAX_EUpdateSource source) {
+AAX_Result IPlugAAX::UpdateParameterNormalizedValue(AAX_CParamID paramID, double value,
+                                                    AAX_EUpdateSource source) try {
   (void)source;
   if (IsMasterBypass(paramID) && !mParamIDs.empty()) {
     SetBypassed(value >= 0.5);
@@ -151,6 +157,8 @@ AAX_Result IPlugAAX::UpdateParameterNormalizedValue(AAX_CParamID paramID, double
   // The editor follows at the next tick, on the main thread.
   mParamToUIPending[paramIdx].store(true, std::memory_order_release);
   return AAX_SUCCESS;
+} catch (...) {
+  return AAX::ResultOfCurrentException("UpdateParameterNormalizedValue");
 }
 
 AAX_Result IPlugAAX::GetNumberOfChunks(int32_t* count) const {
@@ -166,16 +174,18 @@ AAX_Result IPlugAAX::GetChunkIDFromIndex(int32_t index, AAX_CTypeID* chunkID) co
   return AAX_SUCCESS;
 }
 
-AAX_Result IPlugAAX::GetChunkSize(AAX_CTypeID chunkID, uint32_t* size) const {
+AAX_Result IPlugAAX::GetChunkSize(AAX_CTypeID chunkID, uint32_t* size) const try {
   if (!size) return AAX_ERROR_NULL_ARGUMENT;
   if (chunkID != kStateChunkID) return AAX_ERROR_INVALID_CHUNK_ID;
   IByteChunk state;
   SerializeState(state);
   *size = static_cast<uint32_t>(state.Size());
   return AAX_SUCCESS;
+} catch (...) {
+  return AAX::ResultOfCurrentException("GetChunkSize");
 }
 
-AAX_Result IPlugAAX::GetChunk(AAX_CTypeID chunkID, AAX_SPlugInChunk* chunk) const {
+AAX_Result IPlugAAX::GetChunk(AAX_CTypeID chunkID, AAX_SPlugInChunk* chunk) const try {
   if (!chunk) return AAX_ERROR_NULL_ARGUMENT;
   if (chunkID != kStateChunkID) return AAX_ERROR_INVALID_CHUNK_ID;
   IByteChunk state;
@@ -186,19 +196,29 @@ AAX_Result IPlugAAX::GetChunk(AAX_CTypeID chunkID, AAX_SPlugInChunk* chunk) cons
   chunk->fVersion = 1;
   chunk->fSize = static_cast<uint32_t>(state.Size());
   return AAX_SUCCESS;
+} catch (...) {
+  return AAX::ResultOfCurrentException("GetChunk");
 }
 
-AAX_Result IPlugAAX::SetChunk(AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk) {
+AAX_Result IPlugAAX::SetChunk(AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk) try {
   if (!chunk) return AAX_ERROR_NULL_ARGUMENT;
   if (chunkID != kStateChunkID) return AAX_ERROR_INVALID_CHUNK_ID;
   if (!chunk->fData && chunk->fSize > 0) return AAX_ERROR_NULL_ARGUMENT;
+  // The state is as long as this plug-in writes it. The host may claim any size up to 4 GiB for the chunk:
+  // a shorter one is refused before anything is read, and of a longer one only the state's bytes are read.
+  IByteChunk current;
+  SerializeState(current);
+  const uint32_t stateSize = static_cast<uint32_t>(current.Size());
+  if (chunk->fSize < stateSize) return AAX_ERROR_MALFORMED_CHUNK;
   IByteChunk state;
-  if (chunk->fSize > 0) state.PutBytes(chunk->fData, static_cast<int>(chunk->fSize));
-  // A short or damaged chunk changes nothing.
+  state.PutBytes(chunk->fData, static_cast<int>(stateSize));
+  // A damaged chunk changes nothing.
   return UnserializeState(state, 0) < 0 ? AAX_ERROR_MALFORMED_CHUNK : AAX_SUCCESS;
+} catch (...) {
+  return AAX::ResultOfCurrentException("SetChunk");
 }
 
-AAX_Result IPlugAAX::TimerWakeup() {
+AAX_Result IPlugAAX::TimerWakeup() try {
   // Each queued host change goes to the editor's controls and then, inside the same call, to the editor side
   // of the plug-in (OnParamChangeUI, source kDelegate), as when the editor opens.
   for (int i = 0; i < NParams(); ++i)
@@ -206,6 +226,8 @@ AAX_Result IPlugAAX::TimerWakeup() {
       SendParameterValueFromDelegate(i, GetParam(i)->Value(), false);
   OnTimer();
   return AAX_SUCCESS;
+} catch (...) {
+  return AAX::ResultOfCurrentException("TimerWakeup");
 }
 
 bool IPlugAAX::EditorResize(int width, int height) {

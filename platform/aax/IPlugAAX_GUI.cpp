@@ -1,6 +1,7 @@
-// The AAX editor object. Main thread.
+// The AAX editor object. Main thread. No exception leaves an entry the host calls.
 #include "IPlugAAX_GUI.h"
 
+#include "AAX_Library.h"
 #include "IGraphics.h"
 #include "IGraphicsLinux.h"
 #include "IPlugAAX.h"
@@ -49,7 +50,7 @@ AAX_Result AAX_CEffectGUI_IPLUG::GetViewSize(int32_t* width, int32_t* height) co
   return AAX_SUCCESS;
 }
 
-AAX_Result AAX_CEffectGUI_IPLUG::TimerWakeup() {
+AAX_Result AAX_CEffectGUI_IPLUG::TimerWakeup() try {
   if (!mEditorOpen || !mPlug) return AAX_SUCCESS;
   igraphics::IGraphics* ui = mPlug->GetUI();
   if (auto* xui = dynamic_cast<igraphics::IGraphicsLinux*>(ui)) {
@@ -59,6 +60,8 @@ AAX_Result AAX_CEffectGUI_IPLUG::TimerWakeup() {
     ui->DrawIfDirty();
   }
   return AAX_SUCCESS;
+} catch (...) {
+  return AAX::ResultOfCurrentException("TimerWakeup");
 }
 
 }  // namespace iplug

@@ -122,7 +122,11 @@ void AAX_CIPlugParameters::StaticRenderAudio(void* const inInstancesBegin[], con
   for (void* const* it = inInstancesBegin; it && it < static_cast<void* const*>(inInstancesEnd); ++it) {
     auto* info = static_cast<AAX_SIPlugRenderInfo*>(*it);
     if (!info || !info->mPrivateData || !info->mPrivateData->mPlug) continue;
-    info->mPrivateData->mPlug->RenderAudio(info);
+    // The host's render call is a plain procedure: should rendering ever raise, the next context still renders.
+    try {
+      info->mPrivateData->mPlug->RenderAudio(info);
+    } catch (...) {
+    }
   }
 }
 
