@@ -19,15 +19,53 @@ constexpr uint32_t PackVersion(uint32_t major, uint32_t minor, uint32_t patch) {
   return (major << 16) | (minor << 8) | patch;
 }
 
+// A version written out as text, "major.minor.patch", made at compile time from the three numbers.
+struct VersionText {
+  char text[16];
+  constexpr operator const char*() const { return text; }  // NOLINT: read wherever a text is wanted
+};
+
+constexpr int WriteDecimal(char* out, int at, uint32_t value) {
+  char reversed[10] = {};
+  int n = 0;
+  do {
+    reversed[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (n > 0) out[at++] = reversed[--n];
+  return at;
+}
+
+constexpr VersionText MakeVersionText(uint32_t major, uint32_t minor, uint32_t patch) {
+  VersionText version{};
+  int at = WriteDecimal(version.text, 0, major);
+  version.text[at++] = '.';
+  at = WriteDecimal(version.text, at, minor);
+  version.text[at++] = '.';
+  WriteDecimal(version.text, at, patch);
+  return version;
+}
+
+constexpr bool SameText(const char* a, const char* b) {
+  while (*a != 0 && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+
 struct Identity {
   static constexpr const char* kPluginName = "Spanwright2";
   static constexpr const char* kProductName = "Spanwright2";
   static constexpr const char* kMakerName = "Ombrelune";
-  static constexpr const char* kMakerCodeText = "Ombr";
-  static constexpr uint32_t kMakerCode = FourCharCode("Ombr");
+  // The maker code as text (the AAX package's vendor name) and packed (identifiers).
+  static constexpr char kMakerCodeText[5] = "Ombr";
+  static constexpr uint32_t kMakerCode = FourCharCode(kMakerCodeText);
   static constexpr uint32_t kUniqueId = FourCharCode("auwt");
-  static constexpr uint32_t kVendorVersion = PackVersion(1, 0, 5);
-  static constexpr const char* kVersionText = "1.0.5";
+  // The version: these three numbers are its one source. The build reads them from here for the bundle's
+  // Info.plist; the packed number and the text follow from them.
+  static constexpr uint32_t kVersionMajor = 1;
+  static constexpr uint32_t kVersionMinor = 0;
+  static constexpr uint32_t kVersionPatch = 5;
+  static constexpr uint32_t kVendorVersion = PackVersion(kVersionMajor, kVersionMinor, kVersionPatch);
+  static constexpr VersionText kVersionText = MakeVersionText(kVersionMajor, kVersionMinor, kVersionPatch);
   static constexpr const char* kChannelIO = "2-2";
   static constexpr const char* kVst3BundleId = "com.Ombrelune.vst3.Spanwright2";
   static constexpr const char* kAaxEffectId = "com.Ombrelune.aax.Spanwright2";
@@ -45,5 +83,6 @@ struct Identity {
 
 static_assert(Identity::kUniqueId == 0x61757774u, "unique identifier 'auwt'");
 static_assert(Identity::kVendorVersion == 0x10005u, "version 1.0.5");
+static_assert(SameText(MakeVersionText(10, 200, 3), "10.200.3"), "every digit of each number is written");
 
 }  // namespace spanwright
