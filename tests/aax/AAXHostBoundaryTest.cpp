@@ -112,6 +112,8 @@ TEST_F(AAXHostBoundary, AnExceptionFromTheHostComesBackAsAResult) {
     AAX_Result result = 0;
     EXPECT_NO_THROW(result = instance.Initialize());
     EXPECT_EQ(result, kUnknownException);
+    ASSERT_FALSE(module.host.traces.empty());
+    EXPECT_EQ(module.host.traces.back(), "Initialize exception caught: no rate today");
   }
   {
     LoadedInstance instance(module.host, 48000.0);
@@ -119,6 +121,7 @@ TEST_F(AAXHostBoundary, AnExceptionFromTheHostComesBackAsAResult) {
     AAX_Result result = 0;
     EXPECT_NO_THROW(result = instance.Initialize());
     EXPECT_EQ(result, kUnknownException);
+    EXPECT_EQ(module.host.traces.back(), "Initialize exception caught: unknown");
   }
 }
 
