@@ -111,7 +111,8 @@ TEST_F(AAXOutOfMemory, NoEntryOfAnInstanceLetsTheFailureThrough) {
   EXPECT_FALSE(EscapesWithoutMemory([&] { params.GetParameterValueString("1", 0.25, text, sizeof text); }));
   EXPECT_FALSE(EscapesWithoutMemory([&] { params.GetParameterName("2", text, sizeof text); }));
   for (const char* id : {"1", "MasterBypassID"})
-    EXPECT_FALSE(EscapesWithoutMemory([&] { params.UpdateParameterNormalizedValue(id, 0.75, AAX_eUpdateSource_Unspecified); }));
+    EXPECT_FALSE(
+        EscapesWithoutMemory([&] { params.UpdateParameterNormalizedValue(id, 0.75, AAX_eUpdateSource_Unspecified); }));
   EXPECT_FALSE(EscapesWithoutMemory([&] { params.TimerWakeup(); }));
 
   std::vector<float> inL(512, 0.25f), inR(512, -0.25f), outL, outR;
