@@ -189,7 +189,6 @@ TEST_F(AAXHostEdge, InputThatIsNotAFiniteFloatCountsAsSilenceInEverySetting) {
         const bool passThrough = setting.normalized.size() == 1 && setting.normalized[0].first == kMasterBypass;
         for (int i = 0; i < frames; ++i) {
           const bool finite = std::isfinite(aL[i]) && std::isfinite(aR[i]);
-          nonFinite += !std::isfinite(aL[i]) + !std::isfinite(aR[i]);
           if (passThrough) {
             if (i > lastBad + latency) {
               ASSERT_TRUE(finite) << what << ": frame " << i;
@@ -200,11 +199,13 @@ TEST_F(AAXHostEdge, InputThatIsNotAFiniteFloatCountsAsSilenceInEverySetting) {
                       std::signbit(aR[i]) == std::signbit(bR[i]))
               << what << ": frame " << i << " gives " << aL[i] << "/" << aR[i] << ", with 0 there " << bL[i] << "/"
               << bR[i];
+          nonFinite += !finite;
         }
       }
     }
   }
   RecordProperty("non_finite_outputs", nonFinite);
+  EXPECT_EQ(0, nonFinite);
 }
 
 // --- The render thread's floating-point modes ---------------------------------------------------------------
