@@ -54,6 +54,7 @@ iplug::Config MakeConfig() {
 }  // namespace
 
 Spanwright2::Spanwright2(const iplug::InstanceInfo& info) : Spanwright2Base(info, MakeConfig()) {
+  SetMaxLatency(Spanwright2Core::kDelayCapacityFrames);
   SetUpParameters();
   mMakeGraphicsFunc = EditorGraphicsFactory{*this};
   mLayoutFunc = EditorLayout{this};
@@ -133,6 +134,11 @@ void Spanwright2::OnActivate(bool active) {
   if (mCore.mLatencySamples != GetLatency()) SetLatency(mCore.mLatencySamples);
   mCore.Activate(true);
 }
+
+// The delay line and the analysis still hold audio from before the host's bypass; the framework refills them
+// from the last latency's worth of input right after this. The meters keep their values: they were held
+// through the bypass and go on from there.
+void Spanwright2::OnHostBypassEnd() { mCore.ClearSignalState(); }
 
 // ---------------------------------------------------------------------------------------------------------
 // Editor

@@ -49,6 +49,7 @@ class Spanwright2 : public Spanwright2Base {
   void ProcessBlock(iplug::sample** inputs, iplug::sample** outputs, int nFrames) override;
   void OnReset() override;
   void OnActivate(bool active) override;
+  void OnHostBypassEnd() override;
 
   // The processing state, for the editor code and for tests.
   spanwright::Spanwright2Core& Core() { return mCore; }

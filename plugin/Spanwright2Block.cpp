@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #if defined(__x86_64__) || defined(__i386__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -86,20 +87,22 @@ inline Lane IfAtLeast(Lane a, Lane b, Lane x, Lane y) { return a.low >= b.low ? 
 inline Lane IfLess(Lane a, Lane b, Lane x) { return a.low < b.low ? x : Lane{0.0f, 0.0f}; }
 #endif
 
-// Flush-to-zero then denormals-are-zero on entry; cleared in the same order on exit (not restored: the block
-// leaves both clear whatever the host had).
+// Flush-to-zero then denormals-are-zero on entry, each set on its own; on exit, also when unwinding, the
+// caller's own setting of each comes back in the same order. The host's thread may run other plug-ins after
+// this one with the modes it chose, and nothing else in the register is touched.
 class ScopedDenormalModes {
  public:
   ScopedDenormalModes() {
 #ifdef SPANWRIGHT_HAS_MXCSR
+    mCallerModes = _mm_getcsr() & (kFlushToZero | kDenormalsAreZero);
     _mm_setcsr(_mm_getcsr() | kFlushToZero);
     _mm_setcsr(_mm_getcsr() | kDenormalsAreZero);
 #endif
   }
   ~ScopedDenormalModes() {
 #ifdef SPANWRIGHT_HAS_MXCSR
-    _mm_setcsr(_mm_getcsr() & ~kFlushToZero);
-    _mm_setcsr(_mm_getcsr() & ~kDenormalsAreZero);
+    _mm_setcsr((_mm_getcsr() & ~kFlushToZero) | (mCallerModes & kFlushToZero));
+    _mm_setcsr((_mm_getcsr() & ~kDenormalsAreZero) | (mCallerModes & kDenormalsAreZero));
 #endif
   }
   ScopedDenormalModes(const ScopedDenormalModes&) = delete;
@@ -108,7 +111,15 @@ class ScopedDenormalModes {
  private:
   static constexpr unsigned kFlushToZero = 0x8000;
   static constexpr unsigned kDenormalsAreZero = 0x40;
+  unsigned mCallerModes = 0;
 };
+
+// One read of a length or position that a reset on another thread may be writing (a host that breaks the
+// contract): the block then works with that one value throughout.
+inline int ReadOnce(const int& word) { return __atomic_load_n(&word, __ATOMIC_RELAXED); }
+
+// A position that is not inside [0, length) starts again at 0.
+inline int InRange(int pos, int length) { return (pos >= 0 && pos < length) ? pos : 0; }
 
 // The front end's results for one chunk; two of them, as the front end runs a chunk ahead.
 struct FrontEnd {
@@ -217,13 +228,14 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
   // A chunk without upper-regime frames leaves the powers uncomputed; they still hold defined values.
   for (int i = 0; i < kChunkFrames; ++i) s.sidePower[i] = s.midPower[i] = 1.0f;
 
-  // The carried state, held in locals for the block.
-  int delayPos = core.mDelayPos;
-  int historyPos = core.mHistoryPos;
-  const int historyLength = core.mHistoryLength;
+  // The carried state, held in locals for the block. Lengths and positions are brought into the arrays first:
+  // a reset racing a block may have left the look-ahead of one rate beside the positions of another.
+  const int latency = std::clamp(ReadOnce(core.mLatencySamples), 1, Spanwright2Core::kDelayCapacityFrames);
+  const int historyLength = std::clamp(ReadOnce(core.mHistoryLength), 1, Spanwright2Core::kHistoryCapacityFrames);
+  int delayPos = InRange(ReadOnce(core.mDelayPos), latency);
+  int historyPos = InRange(ReadOnce(core.mHistoryPos), historyLength);
   const float historyScale = core.mHistoryScale;
 
-  const int latency = core.mLatencySamples;
   // The front end's recursion: only the two low-pass filters carry state from frame to frame, so
   // the loop that runs beside the envelopes reads the inputs and the front end's parameter words
   // and advances the filters; the rest of the front end runs as vector loops over the chunk.
@@ -233,8 +245,12 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
   __m128 lowpass = _mm_setr_ps(core.mLowpassStateL, core.mLowpassStateR, 0.0f, 0.0f);
   const __m128 magnitudeBits = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
   const __m128 silence = _mm_set1_ps(kSilence);
+  const __m128 largest = _mm_set1_ps(std::numeric_limits<float>::max());
   auto lowpassStep = [&](int first, FrontEnd& f, int i) __attribute__((always_inline)) {
-    const __m128 x = _mm_cvtpd_ps(_mm_setr_pd(inputs[0][first + i], inputs[1][first + i]));
+    __m128 x = _mm_cvtpd_ps(_mm_setr_pd(inputs[0][first + i], inputs[1][first + i]));
+    // A sample that is not a finite float (NaN, infinite, or a double beyond the float range) counts as 0
+    // before anything reads it, so that it cannot stay in the low-pass states or the running means.
+    x = _mm_and_ps(x, _mm_cmple_ps(_mm_and_ps(x, magnitudeBits), largest));
     _mm_storel_pi(reinterpret_cast<__m64*>(&f.input[2 * i]), x);
     const float bypass = core.mBypass;
     f.bypass[i] = bypass;
@@ -252,8 +268,11 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
 #else
   float lowpassL = core.mLowpassStateL, lowpassR = core.mLowpassStateR;
   auto lowpassStep = [&](int first, FrontEnd& f, int i) {
-    const float xL = static_cast<float>(inputs[0][first + i]);
-    const float xR = static_cast<float>(inputs[1][first + i]);
+    // A sample that is not a finite float counts as 0 before anything reads it.
+    float xL = static_cast<float>(inputs[0][first + i]);
+    float xR = static_cast<float>(inputs[1][first + i]);
+    if (!(fabsf(xL) <= std::numeric_limits<float>::max())) xL = 0.0f;
+    if (!(fabsf(xR) <= std::numeric_limits<float>::max())) xR = 0.0f;
     f.input[2 * i] = xL;
     f.input[2 * i + 1] = xR;
     const float bypass = core.mBypass;

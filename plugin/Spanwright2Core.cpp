@@ -87,11 +87,18 @@ void Spanwright2Core::Activate(bool active) {
 }
 
 void Spanwright2Core::ClearState() {
+  ClearSignalState();
+  mBlockMinGain = 1.0f;
+  mOutMidLevel = 0.0f;
+  mOutSideLevel = 0.0f;
+  mCorrelationMeter = 0.5f;
+}
+
+void Spanwright2Core::ClearSignalState() {
   mFastEnvelope = 0.0f;
   mSlowEnvelope = 0.0f;
   for (Frame& f : mDelayLine) f = {0.0f, 0.0f};
   for (Frame& f : mLevelHistory) f = {0.0f, 0.0f};
-  mBlockMinGain = 1.0f;
   mLimiterGain = 1.0f;
   mHistoryPos = 0;
   mDelayPos = 0;
@@ -99,9 +106,6 @@ void Spanwright2Core::ClearState() {
   mLowpassStateR = 0.0f;
   mSideMean = kResetMean;
   mMidMean = kResetMean;
-  mOutMidLevel = 0.0f;
-  mOutSideLevel = 0.0f;
-  mCorrelationMeter = 0.5f;
 }
 
 void Spanwright2Core::UpdateReleaseCoeff() {

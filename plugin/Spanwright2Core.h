@@ -28,6 +28,9 @@ class Spanwright2Core {
 
   // The state clearing shared by Reset and Activate.
   void ClearState();
+  // The part of it that shapes the audio: delay line, level history, running means, envelopes, limiter gain
+  // and low-pass states. The meter values and the output-level smoothing behind them are left alone.
+  void ClearSignalState();
 
   // Look-ahead length for a sample rate: 500, 1000 or 2000 samples (NaN gives 500).
   static int LatencyForSampleRate(float sampleRate);

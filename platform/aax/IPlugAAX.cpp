@@ -43,6 +43,7 @@ AAX_Result IPlugAAX::EffectInit() {
   }
   SetSampleRate(sampleRate);
   OnReset();
+  ResetPassThrough();
   return AAX_SUCCESS;
 }
 

@@ -18,7 +18,6 @@ constexpr int kNoParameter = -1;
 constexpr int kNoTag = -1;
 constexpr int kTimerPeriodMs = 20;          // the framework timer that ends in OnIdle
 constexpr int kMaxPresetNameLen = 256;
-constexpr int kDefaultScratchFrames = 4096; // double scratch available before any set-up
-constexpr int kMaxPassThroughFrames = 16384; // longest latency the host-bypass delay can hold
+constexpr int kDefaultScratchFrames = 512;  // double scratch before a set-up announces the block size
 
 }  // namespace iplug

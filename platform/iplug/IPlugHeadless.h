@@ -14,11 +14,12 @@ class IPlugHeadless : public IPlugAPIBase, public IPlugProcessor {
     (void)info;
   }
 
-  // Host-style set-up: rate and largest block, then OnReset.
+  // Host-style set-up: rate and largest block, then OnReset and an empty host-bypass delay.
   void SetupProcessing(double sampleRate, int maxBlockSize) {
     SetSampleRate(sampleRate);
     SetBlockSize(maxBlockSize);
     OnReset();
+    ResetPassThrough();
   }
 
   // Latency reports reaching the "host" so far.

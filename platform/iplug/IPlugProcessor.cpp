@@ -20,17 +20,16 @@ IPlugProcessor::IPlugProcessor(const Config& config, int plugAPI)
   mScratchOut.resize(mMaxNOutChans);
   mChunkIn.resize(mMaxNInChans);
   mChunkOut.resize(mMaxNOutChans);
-  const int nChans = std::max(mMaxNInChans, mMaxNOutChans);
-  mPassThroughRing.assign(static_cast<size_t>(nChans) * kMaxPassThroughFrames, 0.0);
   SetBlockSize(0);
 }
 
 void IPlugProcessor::SetBlockSize(int blockSize, bool mayAllocate) {
   mBlockSize = blockSize > 0 ? blockSize : 0;
-  const int wanted = std::max(mBlockSize, kDefaultScratchFrames);
-  if (!mayAllocate || wanted <= mScratchFrames) return;
+  // Exactly what the set-up announced; longer blocks are processed in chunks of it.
+  const int wanted = mBlockSize > 0 ? mBlockSize : kDefaultScratchFrames;
+  if (!mayAllocate || wanted == mScratchFrames) return;
   mScratchFrames = wanted;
-  mScratch.assign(static_cast<size_t>(mMaxNInChans + mMaxNOutChans) * mScratchFrames, 0.0);
+  std::vector<double>(static_cast<size_t>(mMaxNInChans + mMaxNOutChans) * mScratchFrames, 0.0).swap(mScratch);
   for (int c = 0; c < mMaxNInChans; ++c) mScratchIn[c] = mScratch.data() + static_cast<size_t>(c) * mScratchFrames;
   for (int c = 0; c < mMaxNOutChans; ++c)
     mScratchOut[c] = mScratch.data() + static_cast<size_t>(mMaxNInChans + c) * mScratchFrames;
@@ -49,6 +48,7 @@ int IPlugProcessor::ChunkFrames() const {
 
 template <class T>
 void IPlugProcessor::ProcessThroughScratch(T** inputs, T** outputs, int nFrames) {
+  if (mPassThroughEngaged) ResumeAfterPassThrough();
   const int chunk = ChunkFrames();
   int start = 0;
   do {
@@ -61,6 +61,7 @@ void IPlugProcessor::ProcessThroughScratch(T** inputs, T** outputs, int nFrames)
       else
         std::fill(dst, dst + n, 0.0);
     }
+    FeedPassThrough(mScratchIn.data(), n);
     ProcessBlock(mScratchIn.data(), mScratchOut.data(), n);
     for (int c = 0; c < mMaxNOutChans; ++c) {
       T* dst = outputs ? outputs[c] : nullptr;
@@ -86,27 +87,91 @@ void IPlugProcessor::ProcessBuffers(double** inputs, double** outputs, int nFram
     return;
   }
   // Host buffers are used in place, a chunk at a time.
+  if (mPassThroughEngaged) ResumeAfterPassThrough();
   const int chunk = (mBlockSize > 0) ? mBlockSize : std::max(nFrames, 1);
   int start = 0;
   do {
     const int n = std::min(chunk, nFrames - start);
     for (int c = 0; c < mMaxNInChans; ++c) mChunkIn[c] = inputs[c] + start;
     for (int c = 0; c < mMaxNOutChans; ++c) mChunkOut[c] = outputs[c] + start;
+    FeedPassThrough(mChunkIn.data(), n);  // before the block, which may write over its input
     ProcessBlock(mChunkIn.data(), mChunkOut.data(), n);
     start += n;
   } while (start < nFrames);
 }
 
+void IPlugProcessor::SetMaxLatency(int maxLatency) {
+  const int capacity = std::max(maxLatency, 0);
+  if (capacity <= mPassThroughCapacity) return;
+  const int nChans = std::max(mMaxNInChans, mMaxNOutChans);
+  std::vector<double>(static_cast<size_t>(nChans) * capacity, 0.0).swap(mPassThroughRing);
+  mPassThroughCapacity = capacity;
+  mPassThroughPos = 0;
+}
+
 void IPlugProcessor::ResetPassThrough() {
+  if (GetLatency() > mPassThroughCapacity) SetMaxLatency(GetLatency());
   std::fill(mPassThroughRing.begin(), mPassThroughRing.end(), 0.0);
   mPassThroughPos = 0;
-  mPassThroughLength = std::clamp(GetLatency(), 0, kMaxPassThroughFrames);
+  mPassThroughLength = std::clamp(GetLatency(), 0, mPassThroughCapacity);
+  mPassThroughEngaged = false;
+}
+
+int IPlugProcessor::PassThroughLength(int& pos) {
+  const int length = std::clamp(GetLatency(), 0, mPassThroughCapacity);
+  if (length != mPassThroughLength) {
+    std::fill(mPassThroughRing.begin(), mPassThroughRing.end(), 0.0);
+    mPassThroughPos = 0;
+    mPassThroughLength = length;
+  }
+  // A position left out of range by a set-up racing the audio thread starts again at 0.
+  pos = mPassThroughPos;
+  if (pos < 0 || pos >= length) pos = 0;
+  return length;
+}
+
+void IPlugProcessor::FeedPassThrough(double* const* inputs, int nFrames) {
+  int pos = 0;
+  const int length = PassThroughLength(pos);
+  if (length == 0 || nFrames <= 0) return;
+  int i = 0;
+  if (nFrames >= length) {  // only the last `length` frames stay
+    i = nFrames - length;
+    pos = 0;
+  }
+  while (i < nFrames) {
+    const int run = std::min(nFrames - i, length - pos);
+    for (int c = 0; c < mMaxNInChans; ++c)
+      std::memcpy(mPassThroughRing.data() + static_cast<size_t>(c) * mPassThroughCapacity + pos, inputs[c] + i,
+                  sizeof(double) * run);
+    i += run;
+    pos += run;
+    if (pos >= length) pos = 0;
+  }
+  mPassThroughPos = pos;
+}
+
+void IPlugProcessor::ResumeAfterPassThrough() {
+  mPassThroughEngaged = false;
+  OnHostBypassEnd();
+  int pos = 0;
+  const int length = PassThroughLength(pos);
+  const int chunk = ChunkFrames();
+  for (int done = 0; done < length;) {
+    const int n = std::min(chunk, length - done);
+    for (int c = 0; c < mMaxNInChans; ++c) {
+      const double* ring = mPassThroughRing.data() + static_cast<size_t>(c) * mPassThroughCapacity;
+      for (int i = 0; i < n; ++i) mScratchIn[c][i] = ring[(pos + done + i) % length];
+    }
+    ProcessBlock(mScratchIn.data(), mScratchOut.data(), n);
+    done += n;
+  }
 }
 
 template <class T>
 void IPlugProcessor::PassThrough(T** inputs, T** outputs, int nFrames) {
-  const int length = std::clamp(GetLatency(), 0, kMaxPassThroughFrames);
-  if (length != mPassThroughLength) ResetPassThrough();
+  int pos = 0;
+  const int length = PassThroughLength(pos);
   const int nChans = std::max(mMaxNInChans, mMaxNOutChans);
   for (int i = 0; i < nFrames; ++i) {
     for (int c = 0; c < nChans; ++c) {
@@ -115,14 +180,16 @@ void IPlugProcessor::PassThrough(T** inputs, T** outputs, int nFrames) {
       const double x = in ? static_cast<double>(in[i]) : 0.0;
       double y = x;
       if (length > 0) {
-        double& slot = mPassThroughRing[static_cast<size_t>(c) * kMaxPassThroughFrames + mPassThroughPos];
+        double& slot = mPassThroughRing[static_cast<size_t>(c) * mPassThroughCapacity + pos];
         y = slot;
         slot = x;
       }
       if (out) out[i] = static_cast<T>(y);
     }
-    if (length > 0 && ++mPassThroughPos >= length) mPassThroughPos = 0;
+    if (length > 0 && ++pos >= length) pos = 0;
   }
+  mPassThroughPos = pos;
+  mPassThroughEngaged = true;
 }
 
 void IPlugProcessor::PassThroughBuffers(float** inputs, float** outputs, int nFrames) {

@@ -145,9 +145,11 @@ TEST_F(AAXFramework, RenderResetsBeforeEveryLongerBlockThanBefore) {
       {64, {"ProcessBlock 64"}},
       {16, {"ProcessBlock 16"}},
       {65, {"OnReset 48000 65", "ProcessBlock 65"}},
-      // Longer than the scratch made at construction: taken in parts, nothing allocated.
-      {5000, {"OnReset 48000 5000", "ProcessBlock 4096", "ProcessBlock 904"}},
-      {4000, {"ProcessBlock 4000"}},
+      // Longer than the scratch made at construction (512 frames): taken in parts, nothing allocated.
+      {5000, {"OnReset 48000 5000", "ProcessBlock 512", "ProcessBlock 512", "ProcessBlock 512", "ProcessBlock 512",
+              "ProcessBlock 512", "ProcessBlock 512", "ProcessBlock 512", "ProcessBlock 512", "ProcessBlock 512",
+              "ProcessBlock 392"}},
+      {1000, {"ProcessBlock 512", "ProcessBlock 488"}},
       {0, {"ProcessBlock 0"}},
   };
   for (const Step& step : steps) {

@@ -260,15 +260,18 @@ TEST(Processing, PositionsWrapAtTheirLengths) {
   EXPECT_EQ(c.mHistoryPos, 0);
 }
 
-TEST(Processing, DenormalModesAreClearAfterEveryBlock) {
+TEST(Processing, DenormalModesAreTheCallersAgainAfterEveryBlock) {
   Prepared p;
-  const unsigned before = _mm_getcsr();
-  _mm_setcsr(before | kFTZ | kDAZ);
-  Process(p.plug, Noise(64, 37), 64);
-  const unsigned after = _mm_getcsr();
-  _mm_setcsr(before);
-  EXPECT_EQ(after & (kFTZ | kDAZ), 0u) << "both modes are cleared, not restored";
-  EXPECT_EQ(after & ~(kFTZ | kDAZ), before & ~(kFTZ | kDAZ)) << "no other control bit changes";
+  const unsigned saved = _mm_getcsr();
+  for (unsigned modes : {0u, kFTZ, kDAZ, kFTZ | kDAZ}) {
+    const unsigned before = (saved & ~(kFTZ | kDAZ)) | modes;
+    _mm_setcsr(before);
+    Process(p.plug, Noise(64, 37), 64);
+    const unsigned after = _mm_getcsr();
+    _mm_setcsr(saved);
+    EXPECT_EQ(after & (kFTZ | kDAZ), modes) << "the caller's modes come back";
+    EXPECT_EQ(after & 0xffc0u, before & 0xffc0u) << "no other control bit changes";
+  }
 }
 
 TEST(Processing, InputsTooSmallForANormalFloatBecomeZeroEvenWhenBypassed) {
@@ -287,16 +290,14 @@ TEST(Processing, InputsTooSmallForANormalFloatBecomeZeroEvenWhenBypassed) {
   }
 }
 
-TEST(Processing, NaNInTheSignalFreezesTheMeansButNotTheEngine) {
+TEST(Processing, NaNInTheSignalLeavesTheMeansAndTheEngineRunning) {
   Prepared p;
   StereoBuffer in = Noise(3000, 41);
   in.left[100] = std::numeric_limits<double>::quiet_NaN();
   Process(p.plug, in, 512);
-  EXPECT_TRUE(std::isnan(p.plug.Core().mSideMean));
-  EXPECT_EQ(p.plug.Core().mDelayPos, 3000 % 500);
-  p.plug.OnActivate(true);
-  Process(p.plug, Noise(3000, 42), 512);
   EXPECT_FALSE(std::isnan(p.plug.Core().mSideMean));
+  EXPECT_FALSE(std::isnan(p.plug.Core().mLowpassStateL));
+  EXPECT_EQ(p.plug.Core().mDelayPos, 3000 % 500);
 }
 
 // The block's logarithms and exponentials are vector kernels that round as the C library's do in all

@@ -426,19 +426,21 @@ TEST(BlockAutomation, ParameterChangesBetweenBlocksMatchThePerSampleLoop) {
 
 // The floating-point modes: set during the block (subnormal inputs flush), both clear afterwards even
 // when the caller had set them.
-TEST(BlockModes, FlushModesHoldInsideTheBlockAndAreClearedAfter) {
-  auto core = MakeCore(44100.0, Settings{"Bypassed", 100, 0, 1});
+TEST(BlockModes, FlushModesHoldInsideTheBlockAndAreTheCallersAfter) {
   const unsigned saved = _mm_getcsr();
-  _mm_setcsr(saved | 0x8040u);
-  std::vector<double> inL(600, 1e-40), inR(600, -1e-40), outL(600), outR(600);
-  double* in[2] = {inL.data(), inR.data()};
-  double* out[2] = {outL.data(), outR.data()};
-  core->ProcessBlock(in, out, 600);
-  const unsigned after = _mm_getcsr();
-  _mm_setcsr(saved);
-  EXPECT_EQ(after & 0x8040u, 0u);
-  // Bypassed: the output is the converted input of 500 frames earlier, flushed to zero inside the block.
-  for (int i = 500; i < 600; ++i) EXPECT_EQ(Bits(outL[i]), Bits(0.0)) << i;
+  for (unsigned callers : {0u, 0x8040u}) {
+    auto core = MakeCore(44100.0, Settings{"Bypassed", 100, 0, 1});
+    _mm_setcsr((saved & ~0x8040u) | callers);
+    std::vector<double> inL(600, 1e-40), inR(600, -1e-40), outL(600), outR(600);
+    double* in[2] = {inL.data(), inR.data()};
+    double* out[2] = {outL.data(), outR.data()};
+    core->ProcessBlock(in, out, 600);
+    const unsigned after = _mm_getcsr();
+    _mm_setcsr(saved);
+    EXPECT_EQ(after & 0x8040u, callers);
+    // Bypassed: the output is the converted input of 500 frames earlier, flushed to zero inside the block.
+    for (int i = 500; i < 600; ++i) EXPECT_EQ(Bits(outL[i]), Bits(0.0)) << i;
+  }
 }
 
 }  // namespace

@@ -22,20 +22,22 @@ constexpr float kLowerRegimeMid = 2.1379621f;  // 0.1^-0.33: where the upper reg
 constexpr unsigned kFlushToZero = 0x8000;
 constexpr unsigned kDenormalsAreZero = 0x40;
 
-// Flush-to-zero then denormals-are-zero on entry; cleared in the same order on exit (not restored: the block
-// leaves both clear whatever the host had).
+// Flush-to-zero then denormals-are-zero on entry; on exit the caller's own setting of each comes back.
 class ScopedDenormalModes {
  public:
-  ScopedDenormalModes() {
+  ScopedDenormalModes() : mCallerModes(_mm_getcsr() & (kFlushToZero | kDenormalsAreZero)) {
     _mm_setcsr(_mm_getcsr() | kFlushToZero);
     _mm_setcsr(_mm_getcsr() | kDenormalsAreZero);
   }
   ~ScopedDenormalModes() {
-    _mm_setcsr(_mm_getcsr() & ~kFlushToZero);
-    _mm_setcsr(_mm_getcsr() & ~kDenormalsAreZero);
+    _mm_setcsr((_mm_getcsr() & ~kFlushToZero) | (mCallerModes & kFlushToZero));
+    _mm_setcsr((_mm_getcsr() & ~kDenormalsAreZero) | (mCallerModes & kDenormalsAreZero));
   }
   ScopedDenormalModes(const ScopedDenormalModes&) = delete;
   ScopedDenormalModes& operator=(const ScopedDenormalModes&) = delete;
+
+ private:
+  const unsigned mCallerModes;
 };
 
 inline float Level(float amplitude) { return kLevelScale * logf(fabsf(amplitude) + kLevelFloor); }
@@ -49,6 +51,9 @@ void ReferenceProcessBlock(Spanwright2Core& core, double** inputs, double** outp
   for (int i = 0; i < nFrames; ++i) {
     float xL = static_cast<float>(inputs[0][i]);
     float xR = static_cast<float>(inputs[1][i]);
+    // Not a finite float (NaN, infinite, beyond the float range): silence.
+    if (!std::isfinite(xL)) xL = 0.0f;
+    if (!std::isfinite(xR)) xR = 0.0f;
     float yL, yR;
 
     if (core.mBypass == 0.0f) {
