@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by install.sh and uninstall.sh: who asked, and which VST3 folder is theirs.
 #
 # Through sudo the person who asked is the user who typed sudo: only packages (and a system folder) need
