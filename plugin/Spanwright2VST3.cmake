@@ -30,13 +30,28 @@ vst3_add_bundle(Spanwright2_vst3
   LIBRARIES ${SPANWRIGHT_VST3_LIBRARIES})
 target_compile_options(Spanwright2_vst3 PRIVATE -ffp-contract=off -fno-fast-math)
 
-# Installed for the user running the install (~ is taken at install time, not when configuring). An old copy
-# is replaced whole so that no stale file survives.
+# Installed for the user running the install (~ is taken at install time, not when configuring), or with an
+# install prefix into the system-wide VST3 folder under it. An old copy is replaced whole so that no stale file
+# survives. DESTDIR is honoured by file(INSTALL), which also lists every file in install_manifest.txt. Every
+# user may read it, whatever the installer's umask: a host loads the module, it never runs it.
 get_target_property(spanwright_vst3_bundle Spanwright2_vst3 VST3_BUNDLE_DIR)
 install(CODE "
-  set(dest \"\$ENV{DESTDIR}\$ENV{HOME}/.vst3\")
-  file(REMOVE_RECURSE \"\${dest}/Spanwright2.vst3\")
-  file(MAKE_DIRECTORY \"\${dest}\")
-  file(COPY \"${spanwright_vst3_bundle}\" DESTINATION \"\${dest}\" USE_SOURCE_PERMISSIONS)
-  message(STATUS \"Installed: \${dest}/Spanwright2.vst3\")
+  if(CMAKE_INSTALL_PREFIX STREQUAL \"\")
+    if(\"\$ENV{HOME}\" STREQUAL \"\")
+      message(FATAL_ERROR \"HOME is not set: no ~/.vst3 to install into (--prefix /usr/local installs system-wide)\")
+    endif()
+    set(dest \"\$ENV{HOME}/.vst3\")
+  else()
+    set(dest \"\${CMAKE_INSTALL_PREFIX}/lib/vst3\")
+  endif()
+  if(NOT EXISTS \"\$ENV{DESTDIR}\${dest}\")
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${dest}\")
+    file(CHMOD \"\$ENV{DESTDIR}\${dest}\" DIRECTORY_PERMISSIONS
+         OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  endif()
+  file(REMOVE_RECURSE \"\$ENV{DESTDIR}\${dest}/Spanwright2.vst3\")
+  file(INSTALL \"${spanwright_vst3_bundle}\" DESTINATION \"\${dest}\" MESSAGE_NEVER
+       FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+       DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  message(STATUS \"Installed: \$ENV{DESTDIR}\${dest}/Spanwright2.vst3\")
 ")

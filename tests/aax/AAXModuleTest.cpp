@@ -613,7 +613,7 @@ class AAXEditor : public AAXInstance {
 
   void SetUp() override {
     AAXInstance::SetUp();
-    if (server.Name().empty()) GTEST_SKIP() << "Xvfb is not available";
+    if (server.Name().empty()) GTEST_SKIP() << testsupport::PrivateXServer::Unavailable();
     ASSERT_TRUE(testsupport::OpenHostParent(server.Name(), display, parent));
   }
   void TearDown() override {

@@ -13,7 +13,7 @@ scanner="$(dpkg -L ardour 2>/dev/null | grep '/ardour-vst3-scanner$' | head -1 |
 scanner="${scanner:-/usr/lib/ardour7/ardour-vst3-scanner}"
 ardour_lib="$(dirname "$scanner")"  # the scanner is not wrapped: it needs Ardour's private libraries
 if [ ! -x "$scanner" ] || ! command -v ardour7-lua >/dev/null; then
-  echo "Ardour 7 is not installed: skipped"
+  echo "Ardour 7 is not installed: install the ardour package (skipped)"
   exit 77
 fi
 

@@ -1,5 +1,6 @@
-// Spanwright2's snapshot program, run as a user runs it: it draws the editor's default state exactly as the
-// picture in docs/ (which the README shows) and applies the parameter and meter values it is given.
+// Spanwright2's snapshot program, run as a user runs it: it draws the editor exactly as the picture in docs/
+// (which the README shows, with the values that picture is drawn with) and applies the parameter and meter
+// values it is given.
 // Test thread only; the program runs as a child process.
 #include <stb_image.h>
 #include <stdlib.h>
@@ -47,15 +48,16 @@ class SnapshotProgramTest : public ::testing::Test {
   fs::path folder;
 };
 
-TEST_F(SnapshotProgramTest, DefaultStateMatchesThePictureInTheReadme) {
+TEST_F(SnapshotProgramTest, DrawsThePictureInTheReadme) {
   const std::string out = (folder / "editor.png").string();
-  ASSERT_EQ(Run(out), 0);
+  ASSERT_EQ(Run(out + " " + SPANWRIGHT_README_PICTURE_ARGS), 0);
   const Decoded drawn = Decode(out);
   const Decoded committed = Decode(std::string(SPANWRIGHT_DOCS_DIR) + "/editor.png");
-  ASSERT_EQ(drawn.width, 600);
-  ASSERT_EQ(drawn.height, 290);
-  ASSERT_EQ(committed.width, 600);
-  ASSERT_EQ(committed.height, 290);
+  // Drawn at screen scale 2: sharp on high-density screens.
+  ASSERT_EQ(drawn.width, 1200);
+  ASSERT_EQ(drawn.height, 580);
+  ASSERT_EQ(committed.width, 1200);
+  ASSERT_EQ(committed.height, 580);
   int worst = 0;
   for (size_t i = 0; i < drawn.rgba.size(); ++i) worst = std::max(worst, std::abs(drawn.rgba[i] - committed.rgba[i]));
   EXPECT_LE(worst, 2) << "docs/editor.png is out of date: build the target snapshot_editor";

@@ -126,6 +126,6 @@ inline std::vector<unsigned char> ReadBytes(const std::string& path) {
   return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline const char* TestFontPath() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
+inline const char* TestFontPath() { return SPANWRIGHT_TEST_FONT; }
 
 }  // namespace fixture

@@ -222,7 +222,7 @@ TEST(ResourceLookup, EmbeddedTableMatchesNamesWithoutRegardToCase) {
   ASSERT_FALSE(ttf.empty()) << "test font missing: " << TestFontPath();
   const EmbeddedResource table[] = {
       {"PNG", "\"KNOB@2X.PNG\"", png.data(), png.size()},
-      {"TTF", "\"DEJAVUSANS.TTF\"", ttf.data(), ttf.size()},
+      {"TTF", "\"POPPINS-MEDIUM.TTF\"", ttf.data(), ttf.size()},
   };
   static int moduleTag = 0;
   void* handle = &moduleTag;
@@ -248,7 +248,7 @@ TEST(ResourceLookup, EmbeddedTableMatchesNamesWithoutRegardToCase) {
   EXPECT_EQ(knob.GetScale(), 2);
   EXPECT_EQ(knob.FW(), 60);
   EXPECT_EQ(knob.FH(), 3);
-  EXPECT_TRUE(g.LoadFont("Sans", "DejaVuSans.ttf"));
+  EXPECT_TRUE(g.LoadFont("Sans", "Poppins-Medium.ttf"));
   EXPECT_FALSE(g.LoadFont("Other", "Other.ttf"));
   UnregisterEmbeddedResources(handle);
   EXPECT_EQ(LocateResource("Knob@2x.png", "png", name, "", handle, ""), kNotFound);

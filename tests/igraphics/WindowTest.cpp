@@ -43,7 +43,7 @@ unsigned long PixelAt(Display* d, Window w, int x, int y) {
 
 TEST(LinuxWindow, EmbedsShowsTheFrameTakesPointerEventsAndCloses) {
   PrivateXServer server;
-  if (server.Name().empty()) GTEST_SKIP() << "Xvfb is not available";
+  if (server.Name().empty()) GTEST_SKIP() << PrivateXServer::Unavailable();
   ::setenv("DISPLAY", server.Name().c_str(), 1);
   Display* d = XOpenDisplay(server.Name().c_str());
   ASSERT_NE(d, nullptr);

@@ -45,6 +45,11 @@ class PrivateXServer {
   PrivateXServer& operator=(const PrivateXServer&) = delete;
 
   const std::string& Name() const { return mName; }
+  // Why Name() is empty, for the skip message: a missing tool names the package that brings it.
+  static const char* Unavailable() {
+    return ::access("/usr/bin/Xvfb", X_OK) != 0 ? "Xvfb is not installed: install the xvfb package"
+                                                : "Xvfb did not start";
+  }
 
  private:
   pid_t mPid = 0;

@@ -135,7 +135,7 @@ class EditorWindowTest : public ViewTest {
  public:
   void SetUp() override {
     ViewTest::SetUp();
-    if (server.Name().empty()) GTEST_SKIP() << "Xvfb is not available";
+    if (server.Name().empty()) GTEST_SKIP() << PrivateXServer::Unavailable();
     ASSERT_TRUE(testsupport::OpenHostParent(server.Name(), display, parent));
   }
   void TearDown() override {

@@ -152,7 +152,7 @@ FixturePlug::~FixturePlug() {
 void FixturePlug::Layout(IGraphics* g) {
   auto art = [this](const char* name) { return mArtFolder + "/" + name; };
   g->AttachBackground(art("fixtureBackground.png").c_str());
-  g->LoadFont("Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  g->LoadFont("Sans", SNAPSHOT_FIXTURE_FONT);
   g->AttachCornerResizer(EUIResizerMode::Scale, false, COLOR_WHITE, COLOR_WHITE, COLOR_WHITE, 17.f);
   const IBitmap meter = g->LoadBitmap(art("fixtureMeter.png").c_str(), 41);
   g->AttachControl(new IBitmapControl(20.f, 40.f, meter), kCtrlTagMeter);
