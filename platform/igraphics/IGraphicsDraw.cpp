@@ -188,7 +188,7 @@ void IGraphics::ResizeFrame() {
   const float s = GetTotalScale();
   mFrameW = std::max(1, static_cast<int>(std::lround(mWidth * s)));
   mFrameH = std::max(1, static_cast<int>(std::lround(mHeight * s)));
-  mFrame.assign(static_cast<size_t>(mFrameW) * mFrameH, 0u);
+  std::vector<uint32_t>(static_cast<size_t>(mFrameW) * mFrameH, 0u).swap(mFrame);  // a smaller frame gives memory back
   mTarget.reset(new DrawTarget);
   mTarget->image = pixman_image_create_bits(PIXMAN_a8r8g8b8, mFrameW, mFrameH, mFrame.data(), mFrameW * 4);
 }

@@ -19,6 +19,7 @@
 #include "PrivateXServer.h"
 #include "RecordingHost.h"
 // Xlib last: its macros (Bool, None, Status) would clash with the names above.
+#include "XTestHost.h"
 #include "XWindowProbe.h"
 
 using aaxtest::RecordingController;
@@ -720,10 +721,9 @@ TEST_F(AAXEditor, ContainerDestroyedUnderTheEditorLeavesTheHostRunning) {
     SCOPED_TRACE(wakeupsAfter ? "wakeups after the container went" : "taken back at once");
     EXPECT_EXIT(
         {
-          Display* hostDisplay = XOpenDisplay(server.Name().c_str());
-          Window container = XCreateSimpleWindow(hostDisplay, DefaultRootWindow(hostDisplay), 0, 0, 900, 500, 0, 0, 0);
-          XMapWindow(hostDisplay, container);
-          XSync(hostDisplay, False);
+          Display* hostDisplay = nullptr;
+          Window container = 0;
+          if (!testsupport::OpenParentWindow(server.Name(), hostDisplay, container, 900, 500)) std::_Exit(2);
           Instance instance(host, 44100.0);
           if (instance.Initialize() != 0) std::_Exit(3);
           std::unique_ptr<AAX_IEffectGUI> gui = NewGUI(instance);

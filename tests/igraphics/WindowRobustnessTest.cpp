@@ -13,7 +13,7 @@
 #include "Fixture.h"
 #include "IGraphicsLinux.h"
 #include "PrivateXServer.h"
-#include "XPointerSteps.h"
+#include "XTestHost.h"
 #include "XWindowProbe.h"
 // Xlib last: its macros (Bool, None, Status) would clash with the framework's names.
 #include <X11/Xlib.h>
@@ -27,12 +27,7 @@ namespace {
 // The host's side on its own connection: a parent window and an editor opened in it.
 struct HostWindow {
   explicit HostWindow(const std::string& server) {
-    ::setenv("DISPLAY", server.c_str(), 1);
-    display = XOpenDisplay(server.c_str());
-    if (!display) return;
-    parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1100, 700, 0, 0, 0);
-    XMapWindow(display, parent);
-    XSync(display, False);
+    if (!testsupport::OpenParentWindow(server, display, parent)) return;
     plug.mMakeGraphicsFunc = [this]() -> IGraphics* { return new IGraphicsLinux(plug, 600, 290, 60, 1.f); };
     plug.layout = [](IGraphics* g) {
       g->AttachCornerResizer(EUIResizerMode::Scale, false, COLOR_BLACK, COLOR_BLACK, COLOR_BLACK, 17.f);
@@ -178,7 +173,7 @@ TEST_F(LinuxWindowErrors, TheHostsHandlerKeepsTheHostsErrors) {
         if (!host.Open()) std::_Exit(4);
         host.RunFrames(2);
         // A host thread meets errors on its own connection while the editor, on this thread, meets its own.
-        Display* other = XOpenDisplay(server.Name().c_str());
+        Display* other = testsupport::ConnectPatiently(server.Name());
         if (!other) std::_Exit(5);
         XDestroyWindow(host.display, host.parent);
         XSync(host.display, False);

@@ -12,7 +12,7 @@
 #include "PrivateXServer.h"
 #include "TestHost.h"
 // Xlib last: its macros (Bool, None, Status) would clash with the names above.
-#include "XPointerSteps.h"
+#include "XTestHost.h"
 #include "XWindowProbe.h"
 
 using namespace testhost;
@@ -38,7 +38,7 @@ class ViewWindowFate : public ::testing::Test {
   // A host on its own connection with an instance whose view is attached to a fresh parent window.
   struct Host {
     Host(IPluginFactory* factory, const std::string& server) : plug(factory, kClassId) {
-      ok = testsupport::OpenHostParent(server, display, parent);
+      ok = testsupport::OpenParentWindow(server, display, parent);
       view = plug.controller->createView("editor");
       ok = ok && view && view->setFrame(&frame) == kResultOk &&
            view->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(parent)), kX11) == kResultOk;
