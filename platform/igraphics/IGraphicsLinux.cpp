@@ -27,10 +27,12 @@ namespace {
 // no window) must never reach the host's handler, which may be Xlib's default one that ends the process.
 // Xlib has one handler per process, and the host may use X on other threads: ours is installed only while a
 // thread talks over the editor's own connection, takes the errors of that connection and hands every other
-// error to the handler it found. A handler the host installs meanwhile stays in place.
+// error to the handler it found. A handler the host installs meanwhile stays in place. A lost connection (the
+// server gone) is taken the same way: Xlib's default ends the process there too.
 struct OwnErrors {
-  bool failed = false;      // a request failed
-  bool windowGone = false;  // the window no longer exists
+  bool failed = false;          // a request failed
+  bool windowGone = false;      // the window no longer exists
+  bool connectionLost = false;  // nothing more can be said to the server
 };
 struct OwnConnection {
   Display* display;
@@ -41,6 +43,7 @@ struct OwnConnection {
 std::mutex gHandlerMutex;
 int gHandlerUsers = 0;
 std::atomic<XErrorHandler> gHostHandler{nullptr};
+std::atomic<XIOErrorHandler> gHostIOHandler{nullptr};
 thread_local OwnConnection* tOwn = nullptr;
 thread_local bool tForwarding = false;
 
@@ -61,6 +64,26 @@ int EditorErrorHandler(Display* d, XErrorEvent* e) {
   return result;
 }
 
+int EditorIOErrorHandler(Display* d) {
+  const OwnConnection* own = tOwn;
+  if (own && d == own->display) {
+    own->errors->connectionLost = own->errors->windowGone = true;
+    return 0;  // Xlib then asks the connection's own exit handler, which lets it go quietly
+  }
+  const XIOErrorHandler host = gHostIOHandler.load();
+  if (!host || host == EditorIOErrorHandler || tForwarding) return 0;
+  tForwarding = true;
+  const int result = host(d);
+  tForwarding = false;
+  return result;
+}
+
+// Called instead of ending the process once the editor's connection is lost.
+void LetConnectionGo(Display*, void* errors) {
+  OwnErrors& own = *static_cast<OwnErrors*>(errors);
+  own.connectionLost = own.windowGone = true;
+}
+
 // Our handler for the lifetime of the object, for the calling thread's requests over the editor's connection.
 class OwnRequests {
  public:
@@ -70,6 +93,8 @@ class OwnRequests {
     if (gHandlerUsers++ == 0) {
       const XErrorHandler found = XSetErrorHandler(EditorErrorHandler);
       if (found != EditorErrorHandler) gHostHandler.store(found);
+      const XIOErrorHandler foundIO = XSetIOErrorHandler(EditorIOErrorHandler);
+      if (foundIO != EditorIOErrorHandler) gHostIOHandler.store(foundIO);
     }
   }
   ~OwnRequests() {
@@ -78,6 +103,8 @@ class OwnRequests {
       if (--gHandlerUsers == 0) {
         const XErrorHandler current = XSetErrorHandler(gHostHandler.load());
         if (current != EditorErrorHandler) XSetErrorHandler(current);  // the host's newer handler stays
+        const XIOErrorHandler currentIO = XSetIOErrorHandler(gHostIOHandler.load());
+        if (currentIO != EditorIOErrorHandler) XSetIOErrorHandler(currentIO);
       }
     }
     tOwn = mSaved;
@@ -95,7 +122,7 @@ class OwnRequests {
 struct IGraphicsLinux::X11 {
   Display* display = nullptr;
   Window window = 0;
-  OwnErrors errors;  // once the window is gone, nothing more is drawn into it or asked of it
+  OwnErrors errors;  // once the window or the connection is gone, nothing more is drawn or asked
   Cursor cursor = 0;
   Cursor blank = 0;
   bool cursorHidden = false;
@@ -135,11 +162,12 @@ void* IGraphicsLinux::OpenPlatformWindow(void* pParent) {
   Window w = 0;
   {
     OwnErrors errors;
+    XSetIOErrorExitHandler(d, LetConnectionGo, &errors);
     OwnRequests requests(d, 0, errors);
     w = XCreateWindow(d, parent, 0, 0, static_cast<unsigned>(FrameWidth()), static_cast<unsigned>(FrameHeight()), 0,
                       CopyFromParent, InputOutput, CopyFromParent, CWEventMask | CWBackPixel, &attrs);
     XSync(d, False);
-    if (errors.failed || !w) {  // a parent that is no window: no editor
+    if (errors.failed || errors.connectionLost || !w) {  // a parent that is no window: no editor
       XCloseDisplay(d);
       return nullptr;
     }
@@ -147,6 +175,7 @@ void* IGraphicsLinux::OpenPlatformWindow(void* pParent) {
   mX->display = d;
   mX->window = w;
   mX->errors = OwnErrors();
+  XSetIOErrorExitHandler(d, LetConnectionGo, &mX->errors);
   OwnRequests requests(d, w, mX->errors);
   // XEmbed: the host's embedder reads protocol version 0 and "mapped" from this property; hosts built on the
   // protocol refuse a server where its atoms do not exist yet.
@@ -259,7 +288,7 @@ IMouseMod ModFromState(unsigned state, bool left, bool right) {
 }  // namespace
 
 void IGraphicsLinux::ProcessEvents() {
-  if (!mX->display) return;
+  if (!mX->display || mX->errors.connectionLost) return;
   Display* d = mX->display;
   OwnRequests requests(d, mX->window, mX->errors);
   while (mX && mX->display && XPending(d) > 0) {

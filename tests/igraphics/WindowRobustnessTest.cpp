@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <thread>
 
 #include "Fixture.h"
@@ -195,6 +196,46 @@ TEST_F(LinuxWindowErrors, TheHostsHandlerKeepsTheHostsErrors) {
         std::_Exit(0);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+std::atomic<int> gHostIOHandlerCalls{0};
+int CountingHostIOHandler(Display*) {
+  gHostIOHandlerCalls.fetch_add(1);
+  return 0;
+}
+void HostKeepsGoing(Display*, void*) {}
+
+// The editor's connection breaks (its server went away) while the host's loop keeps driving it. Xlib's
+// default handler for a lost connection ends the process; the editor stops talking to the server instead and
+// still closes, and the host's own handler for lost connections hears of its own connection only.
+TEST(LinuxWindowLostServer, ALostConnectionLeavesTheHostRunning) {
+  if (::access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not available";
+  for (const bool hostHandler : {false, true}) {
+    SCOPED_TRACE(hostHandler ? "host with a handler of its own" : "Xlib's default handler");
+    EXPECT_EXIT(
+        {
+          auto own = std::make_unique<PrivateXServer>();
+          if (own->Name().empty()) std::_Exit(2);
+          auto* host = new HostWindow(own->Name());  // never destroyed: its connection breaks too
+          if (hostHandler) {
+            XSetIOErrorHandler(CountingHostIOHandler);
+            XSetIOErrorExitHandler(host->display, HostKeepsGoing, nullptr);
+          }
+          if (!host->Open()) std::_Exit(3);
+          host->RunFrames(2);
+          own.reset();  // the server goes
+          host->RunFrames(5);
+          host->UI().Resize(600, 290, 1.2f);
+          host->RunFrames(2);
+          host->plug.CloseWindow();
+          if (host->plug.GetUI() != nullptr) std::_Exit(4);
+          if (!hostHandler) std::_Exit(0);
+          if (gHostIOHandlerCalls != 0) std::_Exit(5);
+          XSync(host->display, False);  // the host finds its own connection broken
+          std::_Exit(gHostIOHandlerCalls == 1 ? 0 : 6);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
 }
 
 }  // namespace
