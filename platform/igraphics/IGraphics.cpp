@@ -84,6 +84,7 @@ void IGraphics::SetScreenScale(float scale) {
 }
 
 void IGraphics::OnDragResize(float x, float y) {
+  mDragResizing = true;
   if (mGUISizeMode == EUIResizerMode::Scale) {
     if (mMouseDownX <= 0.f || mMouseDownY <= 0.f) return;
     const float scaleX = x * mDrawScale / mMouseDownX;
@@ -255,11 +256,20 @@ void IGraphics::OnMouseUp(float x, float y, const IMouseMod& mod) {
   c->OnMouseUp(x, y, mod);
   if (mMouseCapture == c && c != mCornerResizer.get()) EndGesture(*c);
   mMouseCapture = nullptr;
+  EndDragResize();
+}
+
+void IGraphics::EndDragResize() {
+  if (!mDragResizing) return;
+  mDragResizing = false;
+  // Drawn as found during the drag: one full redraw keeps every image at the scale the drag ended at.
+  SetAllControlsDirty();
 }
 
 void IGraphics::ReleaseMouseCapture() {
   if (mMouseCapture && mMouseCapture != mCornerResizer.get()) EndGesture(*mMouseCapture);
   mMouseCapture = nullptr;
+  EndDragResize();
   if (mCursorHidden) HideMouseCursor(false);
 }
 

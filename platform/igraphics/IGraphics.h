@@ -200,11 +200,15 @@ class IGraphics {
   void BeginGesture(IControl& control);
   void EndGesture(IControl& control);
   void UpdateTextEntryDirty();
+  void EndDragResize();
   void DrawTextEntry();
   APIBitmap* LoadAPIBitmap(const char* fileNameOrResID, int scale, EResourceLocation location, const char* ext);
   const IFontData* FindFont(const char* fontID) const;
   void Composite(const APIBitmap& src, float srcX, float srcY, float srcW, float srcH, const IRECT& dest,
                  const IBlend* pBlend);
+  // Draws one whole frame from the bitmap's copy at the current scale, making the copy if needed. False when
+  // this draw is not one a copy serves.
+  bool DrawFromCopy(const IBitmap& bitmap, const IRECT& bounds, int srcX, int srcY, const IBlend* pBlend);
 
   friend class IControl;
 
@@ -228,6 +232,7 @@ class IGraphics {
   int mMouseOverIdx = -1;
   bool mResizerOver = false;
   float mMouseDownX = 0.f, mMouseDownY = 0.f;
+  bool mDragResizing = false;  // a corner drag is changing the scale: images are drawn as found meanwhile
   ECursor mCursor = ECursor::ARROW;
   bool mCursorHidden = false;
 
@@ -238,7 +243,9 @@ class IGraphics {
   std::unique_ptr<ITextEntry> mTextEntry;
   IRECT mDirtyExtra;  // areas to repaint that no control covers by itself (a closed entry field)
 
-  std::map<std::pair<std::string, int>, std::unique_ptr<APIBitmap>> mBitmapCache;
+  // By name and wanted scale: where the image was found (path and scale) and the image, shared between the
+  // wanted scales that find the same file.
+  std::map<std::pair<std::string, int>, std::pair<std::string, std::shared_ptr<APIBitmap>>> mBitmapCache;
   std::map<std::string, std::unique_ptr<IFontData>> mFonts;
 
   std::vector<uint32_t> mFrame;  // premultiplied pixels, alpha in the top byte

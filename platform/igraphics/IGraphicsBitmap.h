@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,23 +12,47 @@ namespace iplug {
 namespace igraphics {
 
 // A decoded image: premultiplied 32-bit pixels (alpha in the top byte, then red, green, blue), with the scale
-// at which it was found (pixels per editor unit).
+// at which it was found (pixels per editor unit). Its size and scale stay what they were found to be; the
+// pixels themselves may be let go while the context draws from copies made at the scale it draws at, and are
+// decoded again when needed, if the image knows how.
 class APIBitmap {
  public:
+  using Decoder = std::function<std::vector<uint32_t>()>;
+
   APIBitmap(int widthPx, int heightPx, std::vector<uint32_t> pixels, int scale)
       : mWidth(widthPx), mHeight(heightPx), mScale(scale > 0 ? scale : 1), mPixels(std::move(pixels)) {}
 
   int GetWidth() const { return mWidth; }
   int GetHeight() const { return mHeight; }
   int GetScale() const { return mScale; }
-  const uint32_t* GetPixels() const { return mPixels.data(); }
-  uint32_t* GetPixels() { return mPixels.data(); }
+  // The found pixels, decoded again if they were let go (null when that fails).
+  const uint32_t* GetPixels() const { return EnsurePixels() ? mPixels.data() : nullptr; }
+  uint32_t* GetPixels() { return EnsurePixels() ? mPixels.data() : nullptr; }
+
+  // How to decode the image again; without it the pixels are never let go.
+  void SetDecoder(Decoder decoder) { mDecoder = std::move(decoder); }
+  bool HoldsPixels() const { return !mPixels.empty(); }
+  bool EnsurePixels() const {
+    if (!mPixels.empty()) return true;
+    if (!mDecoder) return false;
+    std::vector<uint32_t> pixels = mDecoder();
+    if (pixels.size() != static_cast<size_t>(mWidth) * mHeight) return false;
+    mPixels = std::move(pixels);
+    return true;
+  }
+  // Lets the found pixels (and the half-size copy made from them) go, when they can be decoded again.
+  void ReleasePixels() const {
+    if (!mDecoder) return;
+    std::vector<uint32_t>().swap(mPixels);
+    mHalf.reset();
+  }
 
   // The same image at half the scale (each pixel the mean of a 2 x 2 block), made on first use; only for an
   // even scale, so frame edges in editor units stay on whole pixels. Null otherwise.
   const APIBitmap* GetHalf() const {
     if (mScale % 2 != 0 || mWidth < 2 || mHeight < 2) return nullptr;
     if (!mHalf) {
+      if (!EnsurePixels()) return nullptr;
       const int w = mWidth / 2, h = mHeight / 2;
       std::vector<uint32_t> half(static_cast<size_t>(w) * h);
       for (int y = 0; y < h; ++y)
@@ -47,10 +72,33 @@ class APIBitmap {
     return mHalf.get();
   }
 
+  // Every frame of the image as the context draws it at one scale and sub-pixel placement, side by side or
+  // stacked as the frames are. Made by the context's drawing, owned here.
+  struct DrawnCopy {
+    float scale = 0.f;      // the total scale it was drawn at
+    int32_t phaseX = 0;     // sub-pixel placement of the sampling, in the drawing's fixed-point units
+    int32_t phaseY = 0;
+    int frameW = 0, frameH = 0, nFrames = 0;  // one frame's size in pixels
+    bool framesAreHorizontal = false;
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+  };
+  std::vector<DrawnCopy>& DrawnCopies() const { return mCopies; }
+
+  // Bytes of pixels held: found pixels, half-size copy and drawn copies.
+  size_t HeldBytes() const {
+    size_t bytes = mPixels.size() * 4;
+    if (mHalf) bytes += mHalf->HeldBytes();
+    for (const DrawnCopy& c : mCopies) bytes += c.pixels.size() * 4;
+    return bytes;
+  }
+
  private:
   int mWidth, mHeight, mScale;
-  std::vector<uint32_t> mPixels;
+  mutable std::vector<uint32_t> mPixels;
+  Decoder mDecoder;
   mutable std::unique_ptr<APIBitmap> mHalf;
+  mutable std::vector<DrawnCopy> mCopies;
 };
 
 // A bitmap as controls see it: the image in editor units, cut into N frames stacked vertically or side by side.

@@ -188,7 +188,7 @@ void IGraphics::ResizeFrame() {
   const float s = GetTotalScale();
   mFrameW = std::max(1, static_cast<int>(std::lround(mWidth * s)));
   mFrameH = std::max(1, static_cast<int>(std::lround(mHeight * s)));
-  mFrame.assign(static_cast<size_t>(mFrameW) * mFrameH, 0u);
+  std::vector<uint32_t>(static_cast<size_t>(mFrameW) * mFrameH, 0u).swap(mFrame);  // a smaller frame gives memory back
   mTarget.reset(new DrawTarget);
   mTarget->image = pixman_image_create_bits(PIXMAN_a8r8g8b8, mFrameW, mFrameH, mFrame.data(), mFrameW * 4);
 }
@@ -290,45 +290,69 @@ void IGraphics::DrawTextEntry() {
 // ---------------------------------------------------------------------------------------------------------
 // Primitives
 
-void IGraphics::Composite(const APIBitmap& src, float srcX, float srcY, float srcW, float srcH, const IRECT& dest,
-                          const IBlend* pBlend) {
-  const float s = GetTotalScale();
-  const float weight = BlendWeight(pBlend);
-  if (weight <= 0.f || srcW <= 0.f || srcH <= 0.f || !dest.HasArea()) return;
-  // Source region in whole pixels, kept inside the image; frames never bleed into their neighbours.
-  const int sx0 = std::clamp(static_cast<int>(std::floor(srcX)), 0, src.GetWidth());
-  const int sy0 = std::clamp(static_cast<int>(std::floor(srcY)), 0, src.GetHeight());
-  const int sx1 = std::clamp(static_cast<int>(std::ceil(srcX + srcW)), 0, src.GetWidth());
-  const int sy1 = std::clamp(static_cast<int>(std::ceil(srcY + srcH)), 0, src.GetHeight());
-  if (sx1 <= sx0 || sy1 <= sy0) return;
-  const int dx0 = static_cast<int>(std::lround(dest.L * s)), dy0 = static_cast<int>(std::lround(dest.T * s));
-  const int dx1 = static_cast<int>(std::lround(dest.R * s)), dy1 = static_cast<int>(std::lround(dest.B * s));
-  if (dx1 <= dx0 || dy1 <= dy0) return;
+namespace {
 
-  uint32_t* bits = const_cast<uint32_t*>(src.GetPixels()) + static_cast<size_t>(sy0) * src.GetWidth() + sx0;
-  pixman_image_t* img = pixman_image_create_bits(PIXMAN_a8r8g8b8, sx1 - sx0, sy1 - sy0, bits, src.GetWidth() * 4);
+// How a region of an image lands in the frame: the source pixels it reads (kept inside the image, so frames
+// never bleed into their neighbours), the frame pixels it covers and the mapping from the centre of a frame
+// pixel to a source position, src = k * (d + 0.5) + t, in the sub-image starting at (sx0, sy0).
+struct Placement {
+  int sx0 = 0, sy0 = 0, sx1 = 0, sy1 = 0;
+  int dx0 = 0, dy0 = 0, dx1 = 0, dy1 = 0;
+  double kx = 1.0, ky = 1.0, tx = 0.0, ty = 0.0;
+};
+
+bool Place(const APIBitmap& src, float srcX, float srcY, float srcW, float srcH, const IRECT& dest, float s,
+           Placement& p) {
+  if (srcW <= 0.f || srcH <= 0.f || !dest.HasArea()) return false;
+  p.sx0 = std::clamp(static_cast<int>(std::floor(srcX)), 0, src.GetWidth());
+  p.sy0 = std::clamp(static_cast<int>(std::floor(srcY)), 0, src.GetHeight());
+  p.sx1 = std::clamp(static_cast<int>(std::ceil(srcX + srcW)), 0, src.GetWidth());
+  p.sy1 = std::clamp(static_cast<int>(std::ceil(srcY + srcH)), 0, src.GetHeight());
+  if (p.sx1 <= p.sx0 || p.sy1 <= p.sy0) return false;
+  p.dx0 = static_cast<int>(std::lround(dest.L * s));
+  p.dy0 = static_cast<int>(std::lround(dest.T * s));
+  p.dx1 = static_cast<int>(std::lround(dest.R * s));
+  p.dy1 = static_cast<int>(std::lround(dest.B * s));
+  if (p.dx1 <= p.dx0 || p.dy1 <= p.dy0) return false;
+  p.kx = srcW / (dest.W() * s);
+  p.ky = srcH / (dest.H() * s);
+  p.tx = (srcX - p.sx0) - dest.L * s * p.kx;
+  p.ty = (srcY - p.sy0) - dest.T * s * p.ky;
+  return true;
+}
+
+// The sampling's offset as pixman holds it, for a target whose pixel 0 is frame pixel `origin`.
+pixman_fixed_t ShiftedOffset(double t, double k, int origin) {
+  return pixman_double_to_fixed(t) + pixman_double_to_fixed(k) * origin;
+}
+
+// Draws the placed region into target, whose pixel (0, 0) is frame pixel (originX, originY).
+void Blit(pixman_image_t* target, int originX, int originY, const APIBitmap& src, const Placement& p,
+          pixman_op_t op, float weight) {
+  const uint32_t* pixels = src.GetPixels();
+  if (!pixels) return;
+  uint32_t* bits = const_cast<uint32_t*>(pixels) + static_cast<size_t>(p.sy0) * src.GetWidth() + p.sx0;
+  pixman_image_t* img = pixman_image_create_bits(PIXMAN_a8r8g8b8, p.sx1 - p.sx0, p.sy1 - p.sy0, bits, src.GetWidth() * 4);
   if (!img) return;
-  // Destination pixel -> source pixel of the sub-image.
-  const double kx = srcW / (dest.W() * s), ky = srcH / (dest.H() * s);
-  const double tx = (srcX - sx0) - dest.L * s * kx, ty = (srcY - sy0) - dest.T * s * ky;
   pixman_transform_t t;
   pixman_transform_init_identity(&t);
-  t.matrix[0][0] = pixman_double_to_fixed(kx);
-  t.matrix[0][2] = pixman_double_to_fixed(tx);
-  t.matrix[1][1] = pixman_double_to_fixed(ky);
-  t.matrix[1][2] = pixman_double_to_fixed(ty);
+  t.matrix[0][0] = pixman_double_to_fixed(p.kx);
+  t.matrix[0][2] = ShiftedOffset(p.tx, p.kx, originX);
+  t.matrix[1][1] = pixman_double_to_fixed(p.ky);
+  t.matrix[1][2] = ShiftedOffset(p.ty, p.ky, originY);
   pixman_image_set_transform(img, &t);
   pixman_image_set_repeat(img, PIXMAN_REPEAT_PAD);
   pixman_fixed_t* params = nullptr;
-  if (kx > 2.0001 || ky > 2.0001) {
+  if (p.kx > 2.0001 || p.ky > 2.0001) {
     // Shrinking by more than half: area-averaging convolution, so thin lines and fine detail survive. Up to
     // half, bilinear sampling already averages every source pixel (exactly a 2 x 2 box at half size).
     int nParams = 0;
     params = pixman_filter_create_separable_convolution(
-        &nParams, pixman_double_to_fixed(std::max(kx, 1.0)), pixman_double_to_fixed(std::max(ky, 1.0)),
+        &nParams, pixman_double_to_fixed(std::max(p.kx, 1.0)), pixman_double_to_fixed(std::max(p.ky, 1.0)),
         PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, 2, 2);
     pixman_image_set_filter(img, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, nParams);
-  } else if (std::fabs(kx - 1.0) < 1e-9 && std::fabs(ky - 1.0) < 1e-9 && tx == std::floor(tx) && ty == std::floor(ty)) {
+  } else if (std::fabs(p.kx - 1.0) < 1e-9 && std::fabs(p.ky - 1.0) < 1e-9 && p.tx == std::floor(p.tx) &&
+             p.ty == std::floor(p.ty)) {
     pixman_image_set_filter(img, PIXMAN_FILTER_NEAREST, nullptr, 0);
   } else {
     pixman_image_set_filter(img, PIXMAN_FILTER_BILINEAR, nullptr, 0);
@@ -338,11 +362,32 @@ void IGraphics::Composite(const APIBitmap& src, float srcX, float srcY, float sr
     const pixman_color_t m = ToPixmanColor(COLOR_WHITE, weight);
     mask = pixman_image_create_solid_fill(&m);
   }
-  pixman_image_composite32(ToPixmanOp(pBlend), img, mask, mTarget->image, dx0, dy0, 0, 0, dx0, dy0, dx1 - dx0,
-                           dy1 - dy0);
+  pixman_image_composite32(op, img, mask, target, p.dx0 - originX, p.dy0 - originY, 0, 0, p.dx0 - originX,
+                           p.dy0 - originY, p.dx1 - p.dx0, p.dy1 - p.dy0);
   if (mask) pixman_image_unref(mask);
   pixman_image_unref(img);
   std::free(params);
+}
+
+// The image level drawn from at total scale s: shrinking by more than half starts from a half-size copy, as
+// often as that helps (fast and smooth).
+const APIBitmap* LevelFor(const APIBitmap* api, float s) {
+  while (api->GetScale() > 2.0001f * s) {
+    const APIBitmap* half = api->GetHalf();
+    if (!half) break;
+    api = half;
+  }
+  return api;
+}
+
+}  // namespace
+
+void IGraphics::Composite(const APIBitmap& src, float srcX, float srcY, float srcW, float srcH, const IRECT& dest,
+                          const IBlend* pBlend) {
+  const float weight = BlendWeight(pBlend);
+  Placement p;
+  if (weight <= 0.f || !Place(src, srcX, srcY, srcW, srcH, dest, GetTotalScale(), p)) return;
+  Blit(mTarget->image, 0, 0, src, p, ToPixmanOp(pBlend), weight);
 }
 
 void IGraphics::DrawBitmap(const IBitmap& bitmap, const IRECT& bounds, int frame, const IBlend* pBlend) {
@@ -358,16 +403,89 @@ void IGraphics::DrawBitmap(const IBitmap& bitmap, const IRECT& bounds, int frame
 
 void IGraphics::DrawBitmap(const IBitmap& bitmap, const IRECT& bounds, int srcX, int srcY, const IBlend* pBlend) {
   const APIBitmap* api = bitmap.GetAPIBitmap();
-  if (!api) return;
-  // Shrinking by more than half starts from a half-size copy, as often as that helps: fast and smooth.
-  const float s = GetTotalScale();
-  while (api->GetScale() > 2.0001f * s) {
-    const APIBitmap* half = api->GetHalf();
-    if (!half) break;
-    api = half;
-  }
+  if (!api || DrawFromCopy(bitmap, bounds, srcX, srcY, pBlend)) return;
+  api = LevelFor(api, GetTotalScale());
   const float b = static_cast<float>(api->GetScale());
   Composite(*api, srcX * b, srcY * b, bounds.W() * b, bounds.H() * b, bounds, pBlend);
+}
+
+bool IGraphics::DrawFromCopy(const IBitmap& bitmap, const IRECT& bounds, int srcX, int srcY, const IBlend* pBlend) {
+  // A shrunk image is kept as drawn: every frame sampled once at this scale and placement, then copied pixel
+  // for pixel, and the larger found image let go. While the corner is dragged the scale changes at every step:
+  // then it is drawn from the found image as it is.
+  const APIBitmap& api = *bitmap.GetAPIBitmap();
+  const float s = GetTotalScale();
+  // Copies made at another scale are of no more use.
+  std::vector<APIBitmap::DrawnCopy>& copies = api.DrawnCopies();
+  copies.erase(std::remove_if(copies.begin(), copies.end(), [s](const APIBitmap::DrawnCopy& c) { return c.scale != s; }),
+               copies.end());
+  if (!(s < static_cast<float>(api.GetScale())) || mDragResizing) return false;
+  const int fw = bitmap.FW(), fh = bitmap.FH(), n = bitmap.N();
+  const bool horizontal = bitmap.GetFramesAreHorizontal();
+  if (fw <= 0 || fh <= 0 || bounds.W() != static_cast<float>(fw) || bounds.H() != static_cast<float>(fh)) return false;
+  const int frame = horizontal ? srcX / fw : srcY / fh;
+  if ((horizontal ? srcY : srcX) != 0 || (horizontal ? srcX % fw : srcY % fh) != 0 || frame < 0 || frame >= n)
+    return false;
+  const float weight = BlendWeight(pBlend);
+  if (weight <= 0.f) return true;
+
+  // Where frame 0 would land here: the copy is keyed by what decides its pixels.
+  const float b = static_cast<float>(api.GetScale());
+  Placement first;
+  if (!Place(api, 0.f, 0.f, fw * b, fh * b, bounds, s, first)) return true;
+  APIBitmap::DrawnCopy key;
+  key.scale = s;
+  key.phaseX = ShiftedOffset(first.tx, first.kx, first.dx0);
+  key.phaseY = ShiftedOffset(first.ty, first.ky, first.dy0);
+  key.frameW = first.dx1 - first.dx0;
+  key.frameH = first.dy1 - first.dy0;
+  key.nFrames = n;
+  key.framesAreHorizontal = horizontal;
+
+  const APIBitmap::DrawnCopy* copy = nullptr;
+  for (const auto& c : copies)
+    if (c.phaseX == key.phaseX && c.phaseY == key.phaseY && c.frameW == key.frameW && c.frameH == key.frameH &&
+        c.nFrames == key.nFrames && c.framesAreHorizontal == key.framesAreHorizontal)
+      copy = &c;
+  if (!copy) {
+    // An image drawn at ever new placements (a moving handle) is drawn from the found image instead.
+    constexpr size_t kMaxCopies = 2;
+    if (copies.size() >= kMaxCopies) return false;
+    const APIBitmap* level = LevelFor(&api, s);
+    const float lb = static_cast<float>(level->GetScale());
+    key.width = horizontal ? key.frameW * n : key.frameW;
+    key.height = horizontal ? key.frameH : key.frameH * n;
+    key.pixels.assign(static_cast<size_t>(key.width) * key.height, 0u);
+    pixman_image_t* target =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, key.width, key.height, key.pixels.data(), key.width * 4);
+    if (!target) return false;
+    for (int f = 0; f < n; ++f) {
+      const int fx = horizontal ? f * fw : 0, fy = horizontal ? 0 : f * fh;
+      Placement p;
+      if (!Place(*level, fx * lb, fy * lb, fw * lb, fh * lb, bounds, s, p)) continue;
+      const int ox = horizontal ? f * key.frameW : 0, oy = horizontal ? 0 : f * key.frameH;
+      Blit(target, p.dx0 - ox, p.dy0 - oy, *level, p, PIXMAN_OP_SRC, 1.f);
+    }
+    pixman_image_unref(target);
+    copies.push_back(std::move(key));
+    copy = &copies.back();
+    api.ReleasePixels();
+  }
+
+  pixman_image_t* img = pixman_image_create_bits(PIXMAN_a8r8g8b8, copy->width, copy->height,
+                                                 const_cast<uint32_t*>(copy->pixels.data()), copy->width * 4);
+  if (!img) return false;
+  pixman_image_t* mask = nullptr;
+  if (weight < 1.f) {
+    const pixman_color_t m = ToPixmanColor(COLOR_WHITE, weight);
+    mask = pixman_image_create_solid_fill(&m);
+  }
+  const int ox = horizontal ? frame * copy->frameW : 0, oy = horizontal ? 0 : frame * copy->frameH;
+  pixman_image_composite32(ToPixmanOp(pBlend), img, mask, mTarget->image, ox, oy, 0, 0, first.dx0, first.dy0,
+                           copy->frameW, copy->frameH);
+  if (mask) pixman_image_unref(mask);
+  pixman_image_unref(img);
+  return true;
 }
 
 void IGraphics::FillRect(const IColor& color, const IRECT& bounds, const IBlend* pBlend) {
@@ -546,13 +664,13 @@ EResourceLocation IGraphics::SearchImageResource(const char* name, const char* t
   return kNotFound;
 }
 
-APIBitmap* IGraphics::LoadAPIBitmap(const char* fileNameOrResID, int scale, EResourceLocation location,
-                                    const char* ext) {
-  std::vector<unsigned char> bytes;
-  if (!ReadResource(fileNameOrResID, location, ext, GetWinModuleHandle(), bytes)) return nullptr;
-  int w = 0, h = 0, comp = 0;
+namespace {
+
+// Premultiplied pixels of a PNG, empty when it cannot be read.
+std::vector<uint32_t> DecodePNG(const std::vector<unsigned char>& bytes, int& w, int& h) {
+  int comp = 0;
   unsigned char* rgba = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp, 4);
-  if (!rgba) return nullptr;
+  if (!rgba) return {};
   std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
   for (size_t i = 0; i < pixels.size(); ++i) {
     const unsigned r = rgba[4 * i], g = rgba[4 * i + 1], b = rgba[4 * i + 2], a = rgba[4 * i + 3];
@@ -560,7 +678,31 @@ APIBitmap* IGraphics::LoadAPIBitmap(const char* fileNameOrResID, int scale, ERes
     pixels[i] = (a << 24) | (pm(r) << 16) | (pm(g) << 8) | pm(b);
   }
   stbi_image_free(rgba);
-  return new APIBitmap(w, h, std::move(pixels), scale);
+  return pixels;
+}
+
+}  // namespace
+
+APIBitmap* IGraphics::LoadAPIBitmap(const char* fileNameOrResID, int scale, EResourceLocation location,
+                                    const char* ext) {
+  std::vector<unsigned char> bytes;
+  if (!ReadResource(fileNameOrResID, location, ext, GetWinModuleHandle(), bytes)) return nullptr;
+  int w = 0, h = 0, comp = 0;
+  if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp) || w <= 0 || h <= 0)
+    return nullptr;
+  // The pixels are decoded when first drawn, and again from where they were found whenever the drawing needs
+  // them back, so that at most one large image is held decoded beside the copies made from the others.
+  auto* api = new APIBitmap(w, h, {}, scale);
+  api->SetDecoder([located = std::string(fileNameOrResID), location, type = std::string(ext ? ext : ""),
+                   module = GetWinModuleHandle(), w, h]() {
+    std::vector<unsigned char> again;
+    int w2 = 0, h2 = 0;
+    if (!ReadResource(located.c_str(), location, type.c_str(), module, again)) return std::vector<uint32_t>();
+    std::vector<uint32_t> pixels = DecodePNG(again, w2, h2);
+    if (w2 != w || h2 != h) pixels.clear();  // the file changed under us
+    return pixels;
+  });
+  return api;
 }
 
 IBitmap IGraphics::LoadBitmap(const char* name, int nStates, bool framesAreHorizontal, int targetScale) {
@@ -568,7 +710,7 @@ IBitmap IGraphics::LoadBitmap(const char* name, int nStates, bool framesAreHoriz
   if (targetScale <= 0) targetScale = GetRoundedScreenScale();
   const auto key = std::make_pair(std::string(name), targetScale);
   auto it = mBitmapCache.find(key);
-  if (it != mBitmapCache.end()) return IBitmap(it->second.get(), nStates, framesAreHorizontal, name);
+  if (it != mBitmapCache.end()) return IBitmap(it->second.second.get(), nStates, framesAreHorizontal, name);
   const std::string full = name;
   const size_t dot = full.rfind('.');
   const std::string ext = dot == std::string::npos ? std::string("png") : full.substr(dot + 1);
@@ -576,9 +718,17 @@ IBitmap IGraphics::LoadBitmap(const char* name, int nStates, bool framesAreHoriz
   int sourceScale = 1;
   const EResourceLocation loc = SearchImageResource(name, ext.c_str(), path, targetScale, sourceScale);
   if (loc == kNotFound) return IBitmap(nullptr, nStates, framesAreHorizontal, name);
+  // Another screen scale that finds the same file shares its image (a window moved between screens).
+  const std::string found = std::string(path.Get()) + "@" + std::to_string(sourceScale);
+  for (const auto& entry : mBitmapCache)
+    if (entry.first.first == key.first && entry.second.first == found) {
+      const auto shared = entry.second;
+      mBitmapCache[key] = shared;
+      return IBitmap(shared.second.get(), nStates, framesAreHorizontal, name);
+    }
   APIBitmap* api = LoadAPIBitmap(path.Get(), sourceScale, loc, ext.c_str());
   if (!api) return IBitmap(nullptr, nStates, framesAreHorizontal, name);
-  mBitmapCache[key].reset(api);
+  mBitmapCache[key] = std::make_pair(found, std::shared_ptr<APIBitmap>(api));
   return IBitmap(api, nStates, framesAreHorizontal, name);
 }
 

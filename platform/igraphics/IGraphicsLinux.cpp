@@ -6,10 +6,12 @@
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 namespace iplug {
@@ -19,9 +21,108 @@ namespace igraphics {
 constexpr unsigned long kDoubleClickMs = 400;
 constexpr int kDoubleClickPx = 4;
 
+namespace {
+
+// X errors of the editor's own requests (its window gone with a parent the host destroyed, a parent that is
+// no window) must never reach the host's handler, which may be Xlib's default one that ends the process.
+// Xlib has one handler per process, and the host may use X on other threads: ours is installed only while a
+// thread talks over the editor's own connection, takes the errors of that connection and hands every other
+// error to the handler it found. A handler the host installs meanwhile stays in place. A lost connection (the
+// server gone) is taken the same way: Xlib's default ends the process there too.
+struct OwnErrors {
+  bool failed = false;          // a request failed
+  bool windowGone = false;      // the window no longer exists
+  bool connectionLost = false;  // nothing more can be said to the server
+};
+struct OwnConnection {
+  Display* display;
+  Window window;
+  OwnErrors* errors;
+};
+
+std::mutex gHandlerMutex;
+int gHandlerUsers = 0;
+std::atomic<XErrorHandler> gHostHandler{nullptr};
+std::atomic<XIOErrorHandler> gHostIOHandler{nullptr};
+thread_local OwnConnection* tOwn = nullptr;
+thread_local bool tForwarding = false;
+
+int EditorErrorHandler(Display* d, XErrorEvent* e) {
+  const OwnConnection* own = tOwn;
+  if (own && d == own->display) {
+    own->errors->failed = true;
+    if (e->resourceid == own->window && (e->error_code == BadWindow || e->error_code == BadDrawable))
+      own->errors->windowGone = true;
+    return 0;
+  }
+  // A host handler that hands unknown errors back to the one it found would come round again: stop there.
+  const XErrorHandler host = gHostHandler.load();
+  if (!host || host == EditorErrorHandler || tForwarding) return 0;
+  tForwarding = true;
+  const int result = host(d, e);
+  tForwarding = false;
+  return result;
+}
+
+int EditorIOErrorHandler(Display* d) {
+  const OwnConnection* own = tOwn;
+  if (own && d == own->display) {
+    own->errors->connectionLost = own->errors->windowGone = true;
+    return 0;  // Xlib then asks the connection's own exit handler, which lets it go quietly
+  }
+  const XIOErrorHandler host = gHostIOHandler.load();
+  if (!host || host == EditorIOErrorHandler || tForwarding) return 0;
+  tForwarding = true;
+  const int result = host(d);
+  tForwarding = false;
+  return result;
+}
+
+// Called instead of ending the process once the editor's connection is lost.
+void LetConnectionGo(Display*, void* errors) {
+  OwnErrors& own = *static_cast<OwnErrors*>(errors);
+  own.connectionLost = own.windowGone = true;
+}
+
+// Our handler for the lifetime of the object, for the calling thread's requests over the editor's connection.
+class OwnRequests {
+ public:
+  OwnRequests(Display* d, Window w, OwnErrors& errors) : mOwn{d, w, &errors}, mSaved(tOwn) {
+    tOwn = &mOwn;
+    std::lock_guard<std::mutex> lock(gHandlerMutex);
+    if (gHandlerUsers++ == 0) {
+      const XErrorHandler found = XSetErrorHandler(EditorErrorHandler);
+      if (found != EditorErrorHandler) gHostHandler.store(found);
+      const XIOErrorHandler foundIO = XSetIOErrorHandler(EditorIOErrorHandler);
+      if (foundIO != EditorIOErrorHandler) gHostIOHandler.store(foundIO);
+    }
+  }
+  ~OwnRequests() {
+    {
+      std::lock_guard<std::mutex> lock(gHandlerMutex);
+      if (--gHandlerUsers == 0) {
+        const XErrorHandler current = XSetErrorHandler(gHostHandler.load());
+        if (current != EditorErrorHandler) XSetErrorHandler(current);  // the host's newer handler stays
+        const XIOErrorHandler currentIO = XSetIOErrorHandler(gHostIOHandler.load());
+        if (currentIO != EditorIOErrorHandler) XSetIOErrorHandler(currentIO);
+      }
+    }
+    tOwn = mSaved;
+  }
+  OwnRequests(const OwnRequests&) = delete;
+  OwnRequests& operator=(const OwnRequests&) = delete;
+
+ private:
+  OwnConnection mOwn;
+  OwnConnection* mSaved;
+};
+
+}  // namespace
+
 struct IGraphicsLinux::X11 {
   Display* display = nullptr;
   Window window = 0;
+  OwnErrors errors;  // once the window or the connection is gone, nothing more is drawn or asked
   Cursor cursor = 0;
   Cursor blank = 0;
   bool cursorHidden = false;
@@ -47,16 +148,6 @@ float IGraphicsLinux::ScreenScaleFromResources(const char* resources) {
   return static_cast<float>(dpi / 96.0);
 }
 
-namespace {
-// X protocol errors while the window is made (a parent that is no window, say) must not reach the host's
-// handler, which may end the process; they are caught here and turn into "no window".
-bool gXError = false;
-int CatchXError(Display*, XErrorEvent*) {
-  gXError = true;
-  return 0;
-}
-}  // namespace
-
 void* IGraphicsLinux::OpenPlatformWindow(void* pParent) {
   if (!pParent) return this;  // no parent: drawn offscreen only
   Display* d = XOpenDisplay(nullptr);
@@ -68,20 +159,24 @@ void* IGraphicsLinux::OpenPlatformWindow(void* pParent) {
   attrs.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask |
                      KeyPressMask | StructureNotifyMask;
   attrs.background_pixel = BlackPixel(d, DefaultScreen(d));
-  gXError = false;
-  XErrorHandler previous = XSetErrorHandler(CatchXError);
-  const Window w = XCreateWindow(d, parent, 0, 0, static_cast<unsigned>(FrameWidth()),
-                                 static_cast<unsigned>(FrameHeight()), 0, CopyFromParent, InputOutput,
-                                 CopyFromParent, CWEventMask | CWBackPixel, &attrs);
-  XSync(d, False);
-  const bool failed = gXError || !w;
-  XSetErrorHandler(previous);
-  if (failed) {
-    XCloseDisplay(d);
-    return nullptr;
+  Window w = 0;
+  {
+    OwnErrors errors;
+    XSetIOErrorExitHandler(d, LetConnectionGo, &errors);
+    OwnRequests requests(d, 0, errors);
+    w = XCreateWindow(d, parent, 0, 0, static_cast<unsigned>(FrameWidth()), static_cast<unsigned>(FrameHeight()), 0,
+                      CopyFromParent, InputOutput, CopyFromParent, CWEventMask | CWBackPixel, &attrs);
+    XSync(d, False);
+    if (errors.failed || errors.connectionLost || !w) {  // a parent that is no window: no editor
+      XCloseDisplay(d);
+      return nullptr;
+    }
   }
   mX->display = d;
   mX->window = w;
+  mX->errors = OwnErrors();
+  XSetIOErrorExitHandler(d, LetConnectionGo, &mX->errors);
+  OwnRequests requests(d, w, mX->errors);
   // XEmbed: the host's embedder reads protocol version 0 and "mapped" from this property; hosts built on the
   // protocol refuse a server where its atoms do not exist yet.
   XInternAtom(d, "_XEMBED", False);
@@ -95,10 +190,14 @@ void* IGraphicsLinux::OpenPlatformWindow(void* pParent) {
 
 void IGraphicsLinux::ClosePlatformWindow() {
   if (!mX || !mX->display) return;
-  if (mX->cursor) XFreeCursor(mX->display, mX->cursor);
-  if (mX->blank) XFreeCursor(mX->display, mX->blank);
-  if (mX->window) XDestroyWindow(mX->display, mX->window);
-  XCloseDisplay(mX->display);
+  {
+    OwnRequests requests(mX->display, mX->window, mX->errors);
+    if (mX->cursor) XFreeCursor(mX->display, mX->cursor);
+    if (mX->blank) XFreeCursor(mX->display, mX->blank);
+    // A window that went with its parent is not destroyed again.
+    if (mX->window && !mX->errors.windowGone) XDestroyWindow(mX->display, mX->window);
+    XCloseDisplay(mX->display);  // reads what the server still has to say inside the guard
+  }
   *mX = X11();
 }
 
@@ -107,14 +206,16 @@ int IGraphicsLinux::GetConnectionFd() const { return mX->display ? ConnectionNum
 unsigned long IGraphicsLinux::GetWindow() const { return mX->window; }
 
 void IGraphicsLinux::PlatformResize() {
-  if (!mX->display) return;
+  if (!mX->display || mX->errors.windowGone) return;
+  OwnRequests requests(mX->display, mX->window, mX->errors);
   XResizeWindow(mX->display, mX->window, static_cast<unsigned>(FrameWidth()), static_cast<unsigned>(FrameHeight()));
   XFlush(mX->display);
 }
 
 void IGraphicsLinux::PlatformFramePresent(int x, int y, int w, int h) {
-  if (!mX->display || w <= 0 || h <= 0) return;
+  if (!mX->display || mX->errors.windowGone || w <= 0 || h <= 0) return;
   Display* d = mX->display;
+  OwnRequests requests(d, mX->window, mX->errors);
   const int screen = DefaultScreen(d);
   // The frame's 32-bit pixels are what a 24-bit TrueColor visual reads (alpha ignored).
   XImage* image = XCreateImage(d, DefaultVisual(d, screen), static_cast<unsigned>(DefaultDepth(d, screen)), ZPixmap, 0,
@@ -130,7 +231,8 @@ void IGraphicsLinux::PlatformFramePresent(int x, int y, int w, int h) {
 
 void IGraphicsLinux::SetPlatformCursor(ECursor cursor) {
   mX->shape = cursor;
-  if (!mX->display || mX->cursorHidden) return;
+  if (!mX->display || mX->errors.windowGone || mX->cursorHidden) return;
+  OwnRequests requests(mX->display, mX->window, mX->errors);
   unsigned shape = XC_left_ptr;
   switch (cursor) {
     case ECursor::IBEAM: shape = XC_xterm; break;
@@ -157,8 +259,9 @@ void IGraphicsLinux::SetPlatformCursor(ECursor cursor) {
 void IGraphicsLinux::HidePlatformCursor(bool hide, bool lock) {
   (void)lock;
   mX->cursorHidden = hide;
-  if (!mX->display) return;
+  if (!mX->display || mX->errors.windowGone) return;
   if (hide) {
+    OwnRequests requests(mX->display, mX->window, mX->errors);
     if (!mX->blank) {
       static const char empty[8] = {0};
       const Pixmap bits = XCreateBitmapFromData(mX->display, mX->window, empty, 8, 8);
@@ -185,14 +288,15 @@ IMouseMod ModFromState(unsigned state, bool left, bool right) {
 }  // namespace
 
 void IGraphicsLinux::ProcessEvents() {
-  if (!mX->display) return;
+  if (!mX->display || mX->errors.connectionLost) return;
   Display* d = mX->display;
-  // Window pixels to editor units.
-  const float toUnits = 1.f / GetTotalScale();
+  OwnRequests requests(d, mX->window, mX->errors);
   while (mX && mX->display && XPending(d) > 0) {
     XEvent e;
     XNextEvent(d, &e);
     if (e.xany.window != mX->window) continue;
+    // Window pixels to editor units, at the scale the previous event may just have changed (a corner drag).
+    const float toUnits = 1.f / GetTotalScale();
     switch (e.type) {
       case Expose:
         if (e.xexpose.count == 0) {
@@ -244,6 +348,9 @@ void IGraphicsLinux::ProcessEvents() {
         mX->lastY = m.y;
         break;
       }
+      case DestroyNotify:
+        if (e.xdestroywindow.window == mX->window) mX->errors.windowGone = true;  // with the host's parent
+        break;
       case LeaveNotify:
         if (!(e.xcrossing.state & (Button1Mask | Button3Mask))) OnMouseOut();
         break;

@@ -19,6 +19,7 @@
 #include "PrivateXServer.h"
 #include "RecordingHost.h"
 // Xlib last: its macros (Bool, None, Status) would clash with the names above.
+#include "XTestHost.h"
 #include "XWindowProbe.h"
 
 using aaxtest::RecordingController;
@@ -710,6 +711,38 @@ TEST_F(AAXEditor, OneEditorPerInstanceAndNoneLeftBehind) {
   EXPECT_EQ(third->SetViewContainer(reinterpret_cast<void*>(uintptr_t{0x7fffff})), 0);
   EXPECT_EQ(third->TimerWakeup(), 0);
   EXPECT_EQ(third->Uninitialize(), 0);
+}
+
+// The host destroys the container window, taking the editor's window with it, before it takes the container
+// back, or while wakeups keep drawing. Xlib's default handler would end the host at the editor's first failed
+// request; played out in a child process, the host lives on and the editor closes cleanly.
+TEST_F(AAXEditor, ContainerDestroyedUnderTheEditorLeavesTheHostRunning) {
+  for (const bool wakeupsAfter : {false, true}) {
+    SCOPED_TRACE(wakeupsAfter ? "wakeups after the container went" : "taken back at once");
+    EXPECT_EXIT(
+        {
+          Display* hostDisplay = nullptr;
+          Window container = 0;
+          if (!testsupport::OpenParentWindow(server.Name(), hostDisplay, container, 900, 500)) std::_Exit(2);
+          Instance instance(host, 44100.0);
+          if (instance.Initialize() != 0) std::_Exit(3);
+          std::unique_ptr<AAX_IEffectGUI> gui = NewGUI(instance);
+          if (gui->SetViewContainer(reinterpret_cast<void*>(static_cast<uintptr_t>(container))) != 0) std::_Exit(4);
+          for (int i = 0; i < 3; ++i) gui->TimerWakeup();
+          XDestroyWindow(hostDisplay, container);
+          XSync(hostDisplay, False);
+          for (int i = 0; wakeupsAfter && i < 20; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            instance.params->TimerWakeup();
+            gui->TimerWakeup();
+          }
+          if (gui->SetViewContainer(nullptr) != 0) std::_Exit(5);
+          if (gui->Uninitialize() != 0) std::_Exit(6);
+          XCloseDisplay(hostDisplay);
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
 }
 
 // Dragging the editor's corner scales it up to its largest scale; the host is asked to resize the container.
