@@ -1,6 +1,6 @@
 // The software drawing back end of the graphics context: bitmap and font loading (stb_image, stb_truetype),
 // compositing and scaling with pixman into a premultiplied frame of the editor's size x draw scale x screen
-// scale, and redrawing of the dirty area. Main thread only.
+// scale, and redrawing of the dirty areas, each control clipped to its drawn area. Main thread only.
 #include <dlfcn.h>
 #include <pixman.h>
 #include <stb_image.h>
