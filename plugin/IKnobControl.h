@@ -51,18 +51,33 @@ class IKnobControl : public iplug::igraphics::IBKnobControl {
   void Draw(iplug::igraphics::IGraphics& g) override {
     // Frame int((N - 1) * v + 0.5) + 1, values outside 0..1 showing the end frames.
     const int frame = FrameForValue(GetValue(0), mBitmap.N());
+    mDrawnFrame = frame;
     g.DrawBitmap(mBitmap, mKnobRect, frame, &mBlend);
 
-    std::string display;
-    if (const iplug::IParam* param = GetParam(0)) param->GetDisplayWithLabel(display, true);
+    mDrawnText = DisplayText();
     // The value stays legible on a greyed knob: no blend.
-    if (!display.empty()) g.DrawText(mText, display.c_str(), mValueTextRect, nullptr);
+    if (!mDrawnText.empty()) g.DrawText(mText, mDrawnText.c_str(), mValueTextRect, nullptr);
   }
+
+  // The frame and the value strip, which reaches below the frame; a text wider than the strip is cut at its
+  // ends.
+  iplug::igraphics::IRECT GetDrawnRECT() const override { return mRECT.Union(mValueTextRect); }
 
   const iplug::igraphics::IRECT& GetValueTextRect() const { return mValueTextRect; }
   const iplug::igraphics::IRECT& GetKnobRect() const { return mKnobRect; }
 
+ protected:
+  // Another frame or another text than drawn last.
+  bool LooksChanged() const override { return FrameChanged(*this) || DisplayText() != mDrawnText; }
+
  private:
+  std::string DisplayText() const {
+    std::string display;
+    if (const iplug::IParam* param = GetParam(0)) param->GetDisplayWithLabel(display, true);
+    return display;
+  }
+
   iplug::igraphics::IRECT mValueTextRect;
   iplug::igraphics::IRECT mKnobRect;
+  std::string mDrawnText;
 };

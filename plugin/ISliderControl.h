@@ -72,6 +72,10 @@ class ISliderControl : public iplug::igraphics::IBSliderControl {
     if (!display.empty()) g.DrawText(mText, display.c_str(), mValueTextRect, nullptr);
   }
 
+  // The track and the value strip, which reaches below the track; a text wider than the strip is cut at its
+  // ends.
+  iplug::igraphics::IRECT GetDrawnRECT() const override { return mRECT.Union(mValueTextRect); }
+
   const iplug::igraphics::IRECT& GetValueTextRect() const { return mValueTextRect; }
 
  private:

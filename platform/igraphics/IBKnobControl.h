@@ -17,6 +17,9 @@ class IBKnobControl : public IKnobControlBase, public IBitmapBase {
 
   void Draw(IGraphics& g) override { DrawBitmap(g, *this); }
   void OnRescale() override;
+
+ protected:
+  bool LooksChanged() const override { return FrameChanged(*this); }
 };
 
 }  // namespace igraphics

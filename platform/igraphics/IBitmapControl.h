@@ -16,6 +16,9 @@ class IBitmapControl : public IControl, public IBitmapBase {
 
   void Draw(IGraphics& g) override { DrawBitmap(g, *this); }
   void OnRescale() override;
+
+ protected:
+  bool LooksChanged() const override { return FrameChanged(*this); }
 };
 
 }  // namespace igraphics

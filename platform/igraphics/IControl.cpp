@@ -40,7 +40,7 @@ void IControl::SetValueFromDelegate(double value, int valIdx) {
   if (valIdx < 0 || valIdx >= NVals()) return;
   if (GetValue(valIdx) != value) {
     SetValue(value, valIdx);
-    SetDirty(false);
+    SetValueChanged();
   }
 }
 
@@ -140,8 +140,12 @@ void IControl::PromptUserInput(int valIdx) {
 }
 
 void IControl::SetDirty(bool triggerAction, int valIdx) {
-  mDirty = true;
-  if (!triggerAction || !mGraphics) return;
+  if (!triggerAction) {
+    mDirty = true;
+    return;
+  }
+  mValueChanged = true;
+  if (!mGraphics) return;
   for (int v = 0; v < NVals(); ++v)
     if (valIdx == kNoValIdx || v == valIdx) mGraphics->SendControlValue(*this, v);
 }
@@ -157,8 +161,9 @@ int IBitmapBase::FrameForValue(double value, int nFrames) {
   return std::min(static_cast<int>(i) + 1, nFrames);
 }
 
-void IBitmapBase::DrawBitmap(IGraphics& g, const IControl& control) const {
+void IBitmapBase::DrawBitmap(IGraphics& g, const IControl& control) {
   const int frame = FrameForValue(control.GetValue(0), mBitmap.N());
+  mDrawnFrame = frame;
   g.DrawBitmap(mBitmap, control.GetRECT(), frame, &control.GetBlend());
 }
 

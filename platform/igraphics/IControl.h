@@ -73,6 +73,9 @@ class IControl {
 
   // Geometry: bounds are where it draws and is redrawn; the target rectangle takes the pointer.
   const IRECT& GetRECT() const { return mRECT; }
+  // Everything the control paints lies in this area: a change redraws it, and drawing is clipped to it.
+  // The bounds, unless a control paints beyond them.
+  virtual IRECT GetDrawnRECT() const { return mRECT; }
   const IRECT& GetTargetRECT() const { return mTargetRECT; }
   void SetRECT(const IRECT& bounds) { mRECT = bounds; }
   void SetTargetRECT(const IRECT& bounds) { mTargetRECT = bounds; }
@@ -103,16 +106,24 @@ class IControl {
   void DisablePrompt(bool disable) { mDisablePrompt = disable; }
   bool GetPromptDisabled() const { return mDisablePrompt; }
 
-  // Redraw flag. With triggerAction the value(s) (kNoValIdx: all) go to the plug-in as an edit.
+  // Without triggerAction: redraw at the next frame. With it, the value(s) (kNoValIdx: all) changed: they go to
+  // the plug-in as an edit, and the control is redrawn if it now looks different (SetValueChanged).
   void SetDirty(bool triggerAction = true, int valIdx = kNoValIdx);
-  bool IsDirty() const { return mDirty; }
-  void ClearDirty() { mDirty = false; }
+  // A value changed: redrawn at the next frame only if what the control would draw differs from its last
+  // drawing, so that values too close to show a difference cost no redraw.
+  void SetValueChanged() { mValueChanged = true; }
+  bool IsDirty() const { return mDirty || (mValueChanged && LooksChanged()); }
+  void ClearDirty() { mDirty = mValueChanged = false; }
 
   void SetGraphics(IGraphics* pGraphics) { mGraphics = pGraphics; }
   IGraphics* GetUI() const { return mGraphics; }
   IGEditorDelegate* GetDelegate() const;
 
  protected:
+  // Whether drawing now would differ from the control's last drawing; asked only after a value changed.
+  // Controls that know what their values show answer it; any other control redraws on every change.
+  virtual bool LooksChanged() const { return true; }
+
   IGraphics* mGraphics = nullptr;
   IRECT mRECT;
   IRECT mTargetRECT;
@@ -133,6 +144,7 @@ class IControl {
   bool mHide = false;
   bool mIgnoreMouse = false;
   bool mDirty = true;
+  bool mValueChanged = false;
 };
 
 // Bitmap drawing shared by the bitmap controls: the frame that shows a value.
@@ -144,14 +156,19 @@ class IBitmapBase {
   // Frame for a normalised value, counted from 1: int((N - 1) * v + 0.5) + 1, limited to 1..N.
   static int FrameForValue(double value, int nFrames);
   // Draws the frame for the control's value into its bounds with its blend.
-  void DrawBitmap(IGraphics& g, const IControl& control) const;
+  void DrawBitmap(IGraphics& g, const IControl& control);
   const IBitmap& GetBitmap() const { return mBitmap; }
 
  protected:
+  // Whether the control's value now shows another frame than the one drawn last.
+  bool FrameChanged(const IControl& control) const {
+    return FrameForValue(control.GetValue(0), mBitmap.N()) != mDrawnFrame;
+  }
   // Swaps in the image that suits the context's screen scale.
   void RescaleBitmap(IGraphics& g);
 
   IBitmap mBitmap;
+  int mDrawnFrame = 0;  // none yet
 };
 
 }  // namespace igraphics

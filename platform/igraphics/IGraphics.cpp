@@ -194,7 +194,7 @@ void IGraphics::SendControlValue(IControl& control, int valIdx) {
     const int other = c->LinkedToParam(paramIdx);
     if (other > kNoValIdx && c->GetValue(other) != value) {
       c->SetValue(value, other);
-      c->SetDirty(false);
+      c->SetValueChanged();
     }
   }
   mDelegate.SendParameterValueFromUI(paramIdx, value);

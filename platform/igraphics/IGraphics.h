@@ -156,11 +156,16 @@ class IGraphics {
   bool FontIsLoaded(const char* fontID) const;
 
   // --- Drawing ---
-  // True (and the union of dirty bounds) when something must be redrawn.
+  // A frame redraws at most this many separate areas; more are merged.
+  static constexpr int kMaxDirtyRects = 8;
+  // True (and the union of the dirty areas) when something must be redrawn.
   bool IsDirty(IRECT& rect) const;
+  // The areas the next frame redraws (editor units): the drawn areas of the dirty controls, kept apart unless
+  // they overlap or touch or there are more than kMaxDirtyRects.
+  std::vector<IRECT> GetDirtyRects() const;
   // Redraws everything that intersects rect (editor units) and clears the dirty flags.
   void Draw(const IRECT& rect);
-  // One frame tick: draws the dirty area, if any. True when something was drawn.
+  // One frame tick: redraws and presents each dirty area, if any. True when something was drawn.
   bool DrawIfDirty();
 
   void DrawBitmap(const IBitmap& bitmap, const IRECT& bounds, int frame = 1, const IBlend* pBlend = nullptr);
@@ -195,6 +200,17 @@ class IGraphics {
 
  private:
   struct DrawTarget;
+  // A few rectangles, each added one merged with those it overlaps or touches; when the list is full, with the
+  // one whose union grows least.
+  struct DirtyAreas {
+    IRECT rects[kMaxDirtyRects];
+    int n = 0;
+    void Add(IRECT r);
+  };
+  void CollectDirtyAreas(DirtyAreas& areas) const;
+  // Redraws the pixels the area touches and presents them; every control is clipped to its drawn area.
+  void DrawArea(const IRECT& rect);
+  void ClearDirtyFlags();
   void ResizeFrame();
   void SendControlValue(IControl& control, int valIdx);
   void BeginGesture(IControl& control);

@@ -1,6 +1,6 @@
 // The software drawing back end of the graphics context: bitmap and font loading (stb_image, stb_truetype),
 // compositing and scaling with pixman into a premultiplied frame of the editor's size x draw scale x screen
-// scale, and redrawing of the dirty area. Main thread only.
+// scale, and redrawing of the dirty areas, each control clipped to its drawn area. Main thread only.
 #include <dlfcn.h>
 #include <pixman.h>
 #include <stb_image.h>
@@ -218,73 +218,178 @@ IColor IGraphics::GetFramePixel(int x, int y) const {
 // ---------------------------------------------------------------------------------------------------------
 // Dirty drawing
 
-bool IGraphics::IsDirty(IRECT& rect) const {
-  IRECT area = mDirtyExtra;
-  for (const auto& c : mControls)
-    if (c->IsDirty()) area = area.Union(c->GetRECT());
-  if (mCornerResizer && mCornerResizer->IsDirty()) area = area.Union(mCornerResizer->GetRECT());
-  if (TextEntryIsOpen()) {
-    for (const auto& c : mControls)
-      if (c->IsDirty() && c->GetRECT().Intersects(mTextEntryRect)) area = area.Union(mTextEntryRect);
+namespace {
+
+// Whole pixels of the frame: [x0, x1) x [y0, y1).
+struct PixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool Empty() const { return x1 <= x0 || y1 <= y0; }
+  PixelBox Intersect(const PixelBox& o) const {
+    return PixelBox{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
   }
-  area = area.Intersect(GetBounds());
-  rect = area;
-  return area.HasArea();
+};
+
+// Every pixel an area in editor units touches, partly or wholly, within the frame.
+PixelBox Outward(const IRECT& r, float s, int frameW, int frameH) {
+  if (!r.HasArea()) return PixelBox{};
+  return PixelBox{std::clamp(static_cast<int>(std::floor(r.L * s)), 0, frameW),
+                  std::clamp(static_cast<int>(std::floor(r.T * s)), 0, frameH),
+                  std::clamp(static_cast<int>(std::ceil(r.R * s)), 0, frameW),
+                  std::clamp(static_cast<int>(std::ceil(r.B * s)), 0, frameH)};
+}
+
+// The pixels a filled rectangle covers (its edges rounded to the nearest pixel, as FillRect does).
+PixelBox Covered(const IRECT& r, float s, int frameW, int frameH) {
+  return PixelBox{std::clamp(static_cast<int>(std::lround(r.L * s)), 0, frameW),
+                  std::clamp(static_cast<int>(std::lround(r.T * s)), 0, frameH),
+                  std::clamp(static_cast<int>(std::lround(r.R * s)), 0, frameW),
+                  std::clamp(static_cast<int>(std::lround(r.B * s)), 0, frameH)};
+}
+
+void SetClip(pixman_image_t* image, const PixelBox& box) {
+  pixman_region32_t clip;
+  pixman_region32_init_rect(&clip, box.x0, box.y0, static_cast<unsigned>(box.x1 - box.x0),
+                            static_cast<unsigned>(box.y1 - box.y0));
+  pixman_image_set_clip_region32(image, &clip);
+  pixman_region32_fini(&clip);
+}
+
+bool Touch(const IRECT& a, const IRECT& b) { return a.L <= b.R && b.L <= a.R && a.T <= b.B && b.T <= a.B; }
+
+float Area(const IRECT& r) { return r.W() * r.H(); }
+
+}  // namespace
+
+void IGraphics::DirtyAreas::Add(IRECT r) {
+  if (!r.HasArea()) return;
+  for (;;) {
+    int join = -1;
+    for (int i = 0; i < n && join < 0; ++i)
+      if (Touch(rects[i], r)) join = i;
+    if (join < 0 && n == kMaxDirtyRects) {
+      float least = 0.f;
+      for (int i = 0; i < n; ++i) {
+        const float growth = Area(rects[i].Union(r)) - Area(rects[i]);
+        if (join < 0 || growth < least) {
+          join = i;
+          least = growth;
+        }
+      }
+    }
+    if (join < 0) break;
+    // The grown rectangle may now reach others: look again.
+    r = r.Union(rects[join]);
+    rects[join] = rects[--n];
+  }
+  rects[n++] = r;
+}
+
+void IGraphics::CollectDirtyAreas(DirtyAreas& areas) const {
+  const IRECT bounds = GetBounds();
+  areas.Add(mDirtyExtra.Intersect(bounds));
+  for (const auto& c : mControls)
+    if (c->IsDirty()) {
+      const IRECT drawn = c->GetDrawnRECT();
+      areas.Add(drawn.Intersect(bounds));
+      // The open field lies over its control: whatever redraws beneath it redraws the field too.
+      if (TextEntryIsOpen() && drawn.Intersects(mTextEntryRect)) areas.Add(mTextEntryRect.Intersect(bounds));
+    }
+  if (mCornerResizer && mCornerResizer->IsDirty()) areas.Add(mCornerResizer->GetDrawnRECT().Intersect(bounds));
+}
+
+bool IGraphics::IsDirty(IRECT& rect) const {
+  DirtyAreas areas;
+  CollectDirtyAreas(areas);
+  IRECT all;
+  for (int i = 0; i < areas.n; ++i) all = all.Union(areas.rects[i]);
+  rect = all;
+  return all.HasArea();
+}
+
+std::vector<IRECT> IGraphics::GetDirtyRects() const {
+  DirtyAreas areas;
+  CollectDirtyAreas(areas);
+  return std::vector<IRECT>(areas.rects, areas.rects + areas.n);
 }
 
 bool IGraphics::DrawIfDirty() {
-  IRECT area;
-  if (!IsDirty(area)) return false;
-  Draw(area);
+  DirtyAreas areas;
+  CollectDirtyAreas(areas);
+  if (!areas.n) return false;
+  for (int i = 0; i < areas.n; ++i) DrawArea(areas.rects[i]);
+  ClearDirtyFlags();
   return true;
 }
 
 void IGraphics::Draw(const IRECT& rect) {
-  const float s = GetTotalScale();
-  const int x0 = std::clamp(static_cast<int>(std::floor(rect.L * s)), 0, mFrameW);
-  const int y0 = std::clamp(static_cast<int>(std::floor(rect.T * s)), 0, mFrameH);
-  const int x1 = std::clamp(static_cast<int>(std::ceil(rect.R * s)), 0, mFrameW);
-  const int y1 = std::clamp(static_cast<int>(std::ceil(rect.B * s)), 0, mFrameH);
-  if (x1 > x0 && y1 > y0) {
-    pixman_region32_t clip;
-    pixman_region32_init_rect(&clip, x0, y0, static_cast<unsigned>(x1 - x0), static_cast<unsigned>(y1 - y0));
-    pixman_image_set_clip_region32(mTarget->image, &clip);
-    pixman_region32_fini(&clip);
-    for (int y = y0; y < y1; ++y) std::fill(&mFrame[static_cast<size_t>(y) * mFrameW + x0], &mFrame[static_cast<size_t>(y) * mFrameW + x1], 0u);
-    // What is drawn covers whole pixels, so a control is redrawn if it touches the pixel area.
-    const IRECT area(x0 / s, y0 / s, x1 / s, y1 / s);
-    for (auto& c : mControls)
-      if (!c->IsHidden() && c->GetRECT().Intersects(area)) c->Draw(*this);
-    if (mCornerResizer && !mCornerResizer->IsHidden() && mCornerResizer->GetRECT().Intersects(area))
-      mCornerResizer->Draw(*this);
-    if (TextEntryIsOpen() && mTextEntryRect.Intersects(area)) DrawTextEntry();
-    pixman_image_set_clip_region32(mTarget->image, nullptr);
-    PlatformFramePresent(x0, y0, x1 - x0, y1 - y0);
-  }
+  DrawArea(rect);
+  ClearDirtyFlags();
+}
+
+void IGraphics::ClearDirtyFlags() {
   for (auto& c : mControls) c->ClearDirty();
   if (mCornerResizer) mCornerResizer->ClearDirty();
   mDirtyExtra = IRECT();
 }
 
+void IGraphics::DrawArea(const IRECT& rect) {
+  const float s = GetTotalScale();
+  const PixelBox area = Outward(rect, s, mFrameW, mFrameH);
+  if (area.Empty()) return;
+  for (int y = area.y0; y < area.y1; ++y)
+    std::fill(&mFrame[static_cast<size_t>(y) * mFrameW + area.x0], &mFrame[static_cast<size_t>(y) * mFrameW + area.x1], 0u);
+  // Each control paints only inside its drawn area, so that what a change redraws covers all it ever painted.
+  auto drawClipped = [&](IControl& c) {
+    if (c.IsHidden()) return;
+    const PixelBox box = Outward(c.GetDrawnRECT(), s, mFrameW, mFrameH).Intersect(area);
+    if (box.Empty()) return;
+    SetClip(mTarget->image, box);
+    c.Draw(*this);
+  };
+  for (auto& c : mControls) drawClipped(*c);
+  if (mCornerResizer) drawClipped(*mCornerResizer);
+  if (TextEntryIsOpen()) {
+    const PixelBox box = Covered(mTextEntryRect, s, mFrameW, mFrameH).Intersect(area);
+    if (!box.Empty()) {
+      SetClip(mTarget->image, box);
+      DrawTextEntry();
+    }
+  }
+  pixman_image_set_clip_region32(mTarget->image, nullptr);
+  PlatformFramePresent(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+}
+
 void IGraphics::DrawTextEntry() {
-  FillRect(mTextEntryStyle.mTEBGColor, mTextEntryRect);
+  const IRECT& field = mTextEntryRect;
+  FillRect(mTextEntryStyle.mTEBGColor, field);
   IText style = mTextEntryStyle;
   style.mFGColor = mTextEntryStyle.mTEFGColor;
+  style.mAlign = EAlign::Near;
   style.mVAlign = EVAlign::Middle;
   const std::string text = GetTextEntryString();
-  DrawText(style, text.c_str(), mTextEntryRect);
-  // Caret after the code point before the cursor.
-  IRECT box = mTextEntryRect;
-  MeasureText(style, text.c_str(), box);
-  if (!box.HasArea()) box = IRECT(mTextEntryRect.MW(), mTextEntryRect.T + 2.f, mTextEntryRect.MW(), mTextEntryRect.B - 2.f);
-  size_t bytes = 0;
+  size_t bytes = 0;  // the text before the cursor, a code point at a time
   for (int cp = 0; cp < mTextEntry->GetCursor() && bytes < text.size(); ++cp) {
     ++bytes;
     while (bytes < text.size() && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) ++bytes;
   }
-  IRECT prefix;
-  const float x = box.L + MeasureText(style, text.substr(0, bytes).c_str(), prefix);
-  FillRect(style.mFGColor, IRECT(x, box.T, x + 1.f / GetTotalScale(), box.B));
+  IRECT box;
+  const float textW = MeasureText(style, text.c_str(), box);
+  const float caretAt = MeasureText(style, text.substr(0, bytes).c_str(), box);
+  // A text that fits is placed as its style aligns it; a longer one slides so that the caret stays in view
+  // (the field clips the rest).
+  const float inner = field.W() - 2.f * kTextEntryPadding;
+  float left = field.L + kTextEntryPadding;
+  if (textW > inner)
+    left -= std::clamp(caretAt - inner, 0.f, textW - inner);
+  else if (mTextEntryStyle.mAlign == EAlign::Center)
+    left = field.MW() - 0.5f * textW;
+  else if (mTextEntryStyle.mAlign == EAlign::Far)
+    left = field.R - kTextEntryPadding - textW;
+  DrawText(style, text.c_str(), IRECT(left, field.T, left + textW, field.B));
+  // The caret: one pixel wide, as tall as the field less a margin, whatever the font's line height.
+  const float pixel = 1.f / GetTotalScale();
+  const float x = std::clamp(left + caretAt, field.L, field.R - pixel);
+  FillRect(style.mFGColor, IRECT(x, field.T + kTextEntryPadding, x + pixel, field.B - kTextEntryPadding));
 }
 
 // ---------------------------------------------------------------------------------------------------------

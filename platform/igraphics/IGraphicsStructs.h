@@ -23,6 +23,8 @@ constexpr float DEFAULT_TEXT_SIZE = 14.f;
 // The value-entry field: a fixed box centred on the control that asked for it.
 constexpr float kTextEntryWidth = 40.f;
 constexpr float kTextEntryHeight = 16.f;
+// Space between the value-entry field's edges and its text and caret.
+constexpr float kTextEntryPadding = 2.f;
 // Blend weight of a disabled ("greyed") control.
 constexpr float kGreyedWeight = 0.25f;
 
