@@ -344,8 +344,10 @@ void IGraphics::HideMouseCursor(bool hide, bool lock) {
 
 void IGraphics::PopupHostContextMenuForParam(IControl* pControl, int paramIdx, float x, float y) {
   (void)pControl;
-  const float s = mDrawScale;
-  mDelegate.PopupHostContextMenuForParam(paramIdx, static_cast<int>(x * s), static_cast<int>(y * s));
+  // Hosts place the menu in the window's pixels: editor units times draw scale times screen scale.
+  const float s = GetTotalScale();
+  mDelegate.PopupHostContextMenuForParam(paramIdx, static_cast<int>(std::lround(x * s)),
+                                         static_cast<int>(std::lround(y * s)));
 }
 
 // ---------------------------------------------------------------------------------------------------------
