@@ -269,6 +269,11 @@ void IGraphics::OnMouseDrag(float x, float y, float dX, float dY, const IMouseMo
 
 bool IGraphics::OnMouseDblClick(float x, float y, const IMouseMod& mod) {
   if (TextEntryIsOpen()) return mTextEntryRect.Contains(x, y);
+  // A quick second right press is one more request for the host's menu, not a double click on the control.
+  if (mod.R) {
+    OnMouseDown(x, y, mod);
+    return true;
+  }
   ReleaseMouseCapture();
   mMouseDownX = x;
   mMouseDownY = y;

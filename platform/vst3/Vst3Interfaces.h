@@ -393,10 +393,15 @@ class IComponentHandler : public FUnknown {
   virtual tresult restartComponent(int32 flags) = 0;
 };
 
-// One entry of a context menu. Flags: 1 separator, 2 disabled, 4 checked, 8|2 group start, 16|1 group end.
+// One entry of a context menu: its name, the tag its target hears when it is chosen, and its flags.
 struct IContextMenuItem {
-  enum Flags { kIsSeparator = 1 << 0, kIsDisabled = 1 << 1, kIsChecked = 1 << 2, kIsGroupStart = (1 << 3) | kIsDisabled,
-               kIsGroupEnd = (1 << 4) | kIsSeparator };
+  enum Flags {
+    kIsSeparator = 1 << 0,
+    kIsDisabled = 1 << 1,
+    kIsChecked = 1 << 2,
+    kIsGroupStart = (1 << 3) | kIsDisabled,
+    kIsGroupEnd = (1 << 4) | kIsSeparator,
+  };
   String128 name;
   int32 tag;
   int32 flags;

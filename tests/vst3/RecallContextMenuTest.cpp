@@ -321,10 +321,8 @@ TEST_F(ContextMenuTest, RightPressOverAControlPopsUpTheHostsMenuForItsParameter)
         return handler.log.size() >= 3;
       })) << "no menu";
       const std::string p = std::to_string(t.param);
-      const std::vector<std::string> expected = {
-          "create " + p,
-          "popup " + p + " " + std::to_string(std::lround(t.x * total)) + " " + std::to_string(std::lround(t.y * total)),
-          "release " + p};
+      const std::string at = std::to_string(std::lround(t.x * total)) + " " + std::to_string(std::lround(t.y * total));
+      const std::vector<std::string> expected = {"create " + p, "popup " + p + " " + at, "release " + p};
       EXPECT_EQ(handler.log, expected);
       ASSERT_FALSE(handler.views.empty());
       EXPECT_EQ(handler.views.back(), view) << "the menu is asked for the open view";
@@ -336,6 +334,25 @@ TEST_F(ContextMenuTest, RightPressOverAControlPopsUpTheHostsMenuForItsParameter)
     EXPECT_EQ(plug->controller->setComponentHandler(nullptr), kResultOk);
     EXPECT_EQ(handler.refs, 1u) << "the plug-in holds no reference to the handler or its menu side";
   }
+}
+
+// Two right presses in quick succession at one place are two requests for the menu, not a double click that would
+// open the value entry.
+TEST_F(ContextMenuTest, EveryRightPressOfAQuickPairAsksForTheMenu) {
+  MenuHandler& handler = menuHandler;
+  ASSERT_EQ(plug->controller->setComponentHandler(&handler), kResultOk);
+  OpenScaled(1, false);
+  RightClickAt(448.f, 177.f, 1.f);  // Frequency knob, twice within the double-click time
+  RightClickAt(448.f, 177.f, 1.f);
+  ASSERT_TRUE(Eventually([&] {
+    frame.runLoop.FireEvents();
+    return handler.log.size() >= 6;
+  })) << Join(handler.log);
+  const std::vector<std::string> once = {"create 4", "popup 4 448 177", "release 4"};
+  std::vector<std::string> twice = once;
+  twice.insert(twice.end(), once.begin(), once.end());
+  EXPECT_EQ(handler.log, twice);
+  EXPECT_TRUE(handler.edits.empty());
 }
 
 // A host without context menus (Ardour 7.3 has none) gets nothing on a right press, and nothing else happens.
