@@ -53,17 +53,20 @@ void IGEditorDelegate::CloseWindow() {
 }
 
 void IGEditorDelegate::SendParameterValueFromDelegate(int paramIdx, double value, bool normalized) {
-  if (mGraphics) {
-    if (!normalized) {
-      if (const IParam* p = GetParam(paramIdx)) value = p->ToNormalized(value);
-    }
-    for (int i = 0; i < mGraphics->NControls(); ++i) {
-      IControl* c = mGraphics->GetControl(i);
-      const int valIdx = c->LinkedToParam(paramIdx);
-      if (valIdx > kNoValIdx) c->SetValueFromDelegate(value, valIdx);
-    }
-  }
+  UpdateControlsFromParam(paramIdx, value, normalized);
   IEditorDelegate::SendParameterValueFromDelegate(paramIdx, value, normalized);
+}
+
+void IGEditorDelegate::UpdateControlsFromParam(int paramIdx, double value, bool normalized) {
+  if (!mGraphics) return;
+  if (!normalized) {
+    if (const IParam* p = GetParam(paramIdx)) value = p->ToNormalized(value);
+  }
+  for (int i = 0; i < mGraphics->NControls(); ++i) {
+    IControl* c = mGraphics->GetControl(i);
+    const int valIdx = c->LinkedToParam(paramIdx);
+    if (valIdx > kNoValIdx) c->SetValueFromDelegate(value, valIdx);
+  }
 }
 
 }  // namespace igraphics

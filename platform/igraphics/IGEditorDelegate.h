@@ -34,9 +34,11 @@ class IGEditorDelegate : public IEditorDelegate {
 
   // A parameter's value for its controls (plain unless normalized), then OnParamChangeUI with source kDelegate.
   void SendParameterValueFromDelegate(int paramIdx, double value, bool normalized) override;
+  // The same value for the controls only, without the hook; nothing happens while no editor is open.
+  void UpdateControlsFromParam(int paramIdx, double value, bool normalized);
 
-  // The host's context menu for a parameter at (x, y) in window points; wrappers whose host offers one
-  // override it. Returns true when the host showed a menu.
+  // The host's context menu for a parameter at (x, y) in the editor window's pixels; wrappers whose host
+  // offers one override it. Returns true when the host showed a menu.
   virtual bool PopupHostContextMenuForParam(int paramIdx, int x, int y) {
     (void)paramIdx; (void)x; (void)y;
     return false;

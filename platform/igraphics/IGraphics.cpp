@@ -279,6 +279,11 @@ void IGraphics::OnMouseDrag(float x, float y, float dX, float dY, const IMouseMo
 
 bool IGraphics::OnMouseDblClick(float x, float y, const IMouseMod& mod) {
   if (TextEntryIsOpen()) return mTextEntryRect.Contains(x, y);
+  // A quick second right press is one more request for the host's menu, not a double click on the control.
+  if (mod.R) {
+    OnMouseDown(x, y, mod);
+    return true;
+  }
   ReleaseMouseCapture();
   mMouseDownX = x;
   mMouseDownY = y;
@@ -354,8 +359,10 @@ void IGraphics::HideMouseCursor(bool hide, bool lock) {
 
 void IGraphics::PopupHostContextMenuForParam(IControl* pControl, int paramIdx, float x, float y) {
   (void)pControl;
-  const float s = mDrawScale;
-  mDelegate.PopupHostContextMenuForParam(paramIdx, static_cast<int>(x * s), static_cast<int>(y * s));
+  // Hosts place the menu in the window's pixels: editor units times draw scale times screen scale.
+  const float s = GetTotalScale();
+  mDelegate.PopupHostContextMenuForParam(paramIdx, static_cast<int>(std::lround(x * s)),
+                                         static_cast<int>(std::lround(y * s)));
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -123,7 +123,8 @@ class IGraphics {
   void HideMouseCursor(bool hide = true, bool lock = true);
   bool MouseCursorIsHidden() const { return mCursorHidden; }
 
-  // Right-button press on a parameter's control: the host's context menu for that parameter.
+  // Right-button press on a parameter's control: the host's context menu for that parameter, placed at the
+  // press (x, y in editor units) in the window's pixels.
   void PopupHostContextMenuForParam(IControl* pControl, int paramIdx, float x, float y);
 
   // --- Value entry ---

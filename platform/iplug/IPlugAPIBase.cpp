@@ -28,10 +28,25 @@ IPlugAPIBase::IPlugAPIBase(const Config& config, EAPI plugAPI)
 }
 
 void IPlugAPIBase::OnTimer() {
-  for (int i = 0; i < NParams(); ++i)
-    if (mParamUIPending[i].exchange(false, std::memory_order_acquire))
+  const int resetSource = mResetUIPending.exchange(kNoResetPending, std::memory_order_acquire);
+  for (int i = 0; i < NParams(); ++i) {
+    const bool changed = mParamUIPending[i].exchange(false, std::memory_order_acquire);
+    if (resetSource != kNoResetPending) {
+      // A recall moved every value: each control shows its parameter's value again, then the editor side of
+      // the plug-in hears of each parameter (greying reads what OnParamChange stored before the request).
+      UpdateControlsFromParam(i, GetParam(i)->Value(), false);
+      OnParamChangeUI(i, static_cast<EParamSource>(resetSource));
+    } else if (changed) {
       SendParameterValueFromDelegate(i, GetParam(i)->Value(), false);
+    }
+  }
   OnIdle();
+}
+
+void IPlugAPIBase::OnParamReset(EParamSource source) {
+  for (int i = 0; i < NParams(); ++i) OnParamChange(i, source);
+  // The caller may be a host's worker or audio thread: the editor is left to the main thread's timer.
+  mResetUIPending.store(static_cast<int>(source), std::memory_order_release);
 }
 
 void IPlugAPIBase::SetParameterValue(int paramIdx, double normalizedValue) {

@@ -1,6 +1,7 @@
 // The host-facing base every wrapper derives from: copies the configuration, carries the host notifications
 // that wrappers implement, the editor edit path and the 20 ms framework timer that ends in OnIdle.
-// The timer and editor edits run on the main thread; RequestParamChangeUI may be called from any thread.
+// The timer and editor edits run on the main thread; RequestParamChangeUI and OnParamReset may be called from
+// any thread.
 #pragma once
 
 #include <atomic>
@@ -62,12 +63,20 @@ class IPlugAPIBase : public IPluginBase {
   // tick coalesce.
   void RequestParamChangeUI(int paramIdx);
 
+  // Every parameter at once (initialise, state and preset recall), from any thread: OnParamChange for each
+  // index now; the editor side follows at the next timer tick on the main thread, where every parameter's
+  // value reaches its controls and OnParamChangeUI is called for each index with the same source. Lock-free.
+  void OnParamReset(EParamSource source) override;
+
  private:
   int mEditorWidth = 0, mEditorHeight = 0;
   int mMinWidth = 0, mMaxWidth = 0, mMinHeight = 0, mMaxHeight = 0;
   bool mHasUI = false;
   bool mHostResize = false;
   std::unique_ptr<std::atomic<bool>[]> mParamUIPending;
+  // The source of a reset whose editor side is still to come, or kNoResetPending.
+  static constexpr int kNoResetPending = -1;
+  std::atomic<int> mResetUIPending{kNoResetPending};
 };
 
 }  // namespace iplug

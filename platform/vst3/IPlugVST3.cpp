@@ -76,6 +76,20 @@ bool IPlugVST3::EditorResize(int width, int height) {
   return mActiveView ? mActiveView->RequestHostResize() : true;
 }
 
+bool IPlugVST3::PopupHostContextMenuForParam(int paramIdx, int x, int y) {
+  if (!mComponentHandler || !mActiveView || !GetParam(paramIdx)) return false;
+  void* obj = nullptr;
+  if (mComponentHandler->queryInterface(IComponentHandler3::iid.bytes, &obj) != kResultOk || !obj) return false;
+  auto* menuHost = static_cast<IComponentHandler3*>(obj);
+  const ParamID id = static_cast<ParamID>(paramIdx);
+  IContextMenu* menu = menuHost->createContextMenu(mActiveView, &id);
+  menuHost->release();
+  if (!menu) return false;
+  const bool shown = menu->popup(x, y) == kResultOk;
+  menu->release();
+  return shown;
+}
+
 // ---- FUnknown ----
 
 tresult IPlugVST3::queryInterface(const TUID iid, void** obj) {

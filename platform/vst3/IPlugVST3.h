@@ -54,6 +54,9 @@ class IPlugVST3 : public IPlugAPIBase,
   void InformHostOfPresetChange() override;
   // The editor changed its window size: the attached view asks the host's frame to follow.
   bool EditorResize(int width, int height) override;
+  // A right-button press on a parameter's control: the host's own menu for that parameter, when the host makes
+  // context menus (IComponentHandler3), popped up at (x, y) in the view's pixels. Others show nothing.
+  bool PopupHostContextMenuForParam(int paramIdx, int x, int y) override;
 
   // The view that shows the editor, or null (user-interface thread).
   IPlugVST3View* GetActiveView() const { return mActiveView; }

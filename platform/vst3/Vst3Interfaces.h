@@ -393,6 +393,47 @@ class IComponentHandler : public FUnknown {
   virtual tresult restartComponent(int32 flags) = 0;
 };
 
+// One entry of a context menu: its name, the tag its target hears when it is chosen, and its flags.
+struct IContextMenuItem {
+  enum Flags {
+    kIsSeparator = 1 << 0,
+    kIsDisabled = 1 << 1,
+    kIsChecked = 1 << 2,
+    kIsGroupStart = (1 << 3) | kIsDisabled,
+    kIsGroupEnd = (1 << 4) | kIsSeparator,
+  };
+  String128 name;
+  int32 tag;
+  int32 flags;
+};
+
+// Whoever adds an item to a context menu hears through this when the item is chosen (user-interface thread).
+class IContextMenuTarget : public FUnknown {
+ public:
+  static constexpr InterfaceId iid = MakeInterfaceId(0x3CDF2E75, 0x85D34144, 0xBF86D36B, 0xD7C4894D);
+  virtual tresult executeMenuItem(int32 tag) = 0;
+};
+
+// A menu the host builds, filled with its own items for a parameter; user-interface thread only.
+class IContextMenu : public FUnknown {
+ public:
+  static constexpr InterfaceId iid = MakeInterfaceId(0x2E93C863, 0x0C9C4588, 0x97DBECF5, 0xAD17817D);
+  virtual int32 getItemCount() = 0;
+  virtual tresult getItem(int32 index, IContextMenuItem& item, IContextMenuTarget** target) = 0;
+  virtual tresult addItem(const IContextMenuItem& item, IContextMenuTarget* target) = 0;
+  virtual tresult removeItem(const IContextMenuItem& item, IContextMenuTarget* target) = 0;
+  // Shows the menu with its top-left corner at (x, y) in the view's pixels.
+  virtual tresult popup(UCoord x, UCoord y) = 0;
+};
+
+// Optional host side of the component handler: its context menu for a parameter of an open view.
+class IComponentHandler3 : public FUnknown {
+ public:
+  static constexpr InterfaceId iid = MakeInterfaceId(0x69F11617, 0xD26B400D, 0xA4B6B964, 0x7B6EBBAB);
+  // A new reference, or null when the host makes no menu.
+  virtual IContextMenu* createContextMenu(IPlugView* view, const ParamID* paramID) = 0;
+};
+
 class IParamValueQueue : public FUnknown {
  public:
   static constexpr InterfaceId iid = MakeInterfaceId(0x01263A18, 0xED074F6F, 0x98C9D356, 0x4686F9BA);
@@ -539,6 +580,8 @@ static_assert(sizeof(ParameterInfo) == 792 && offsetof(ParameterInfo, stepCount)
               "ParameterInfo");
 static_assert(sizeof(UnitInfo) == 268 && offsetof(UnitInfo, programListId) == 264, "UnitInfo");
 static_assert(sizeof(ProgramListInfo) == 264 && offsetof(ProgramListInfo, programCount) == 260, "ProgramListInfo");
+static_assert(sizeof(IContextMenuItem) == 264 && offsetof(IContextMenuItem, tag) == 256 &&
+                  offsetof(IContextMenuItem, flags) == 260, "IContextMenuItem");
 
 }  // namespace Vst
 

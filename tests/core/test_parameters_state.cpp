@@ -173,11 +173,19 @@ TEST(State, RoundTripRestoresEveryParameterAndTheProcessing) {
   RecordingPlug target;
   EXPECT_EQ(target.UnserializeState(chunk, 0), 56);
   for (int i = 0; i < 7; ++i) EXPECT_EQ(target.GetParam(i)->Value(), source.GetParam(i)->Value()) << i;
-  const std::vector<std::pair<std::string, int>> expected = {
-      {"change", 0}, {"ui", 0}, {"change", 1}, {"ui", 1}, {"change", 2}, {"ui", 2}, {"change", 3}, {"ui", 3},
-      {"change", 4}, {"ui", 4}, {"change", 5}, {"ui", 5}, {"change", 6}, {"ui", 6}};
+  // The processing hears of every parameter at once; the editor side at the next timer tick, on the main thread,
+  // since a host may restore from any thread.
+  const std::vector<std::pair<std::string, int>> changes = {{"change", 0}, {"change", 1}, {"change", 2},
+                                                            {"change", 3}, {"change", 4}, {"change", 5},
+                                                            {"change", 6}};
+  EXPECT_EQ(target.calls, changes);
+  target.OnTimer();
+  std::vector<std::pair<std::string, int>> expected = changes;
+  for (int i = 0; i < 7; ++i) expected.emplace_back("ui", i);
   EXPECT_EQ(target.calls, expected);
-  for (iplug::EParamSource s : target.sources) EXPECT_EQ(s, iplug::kPresetRecall);
+  EXPECT_EQ(target.sources, std::vector<iplug::EParamSource>(7, iplug::kPresetRecall));
+  target.OnTimer();
+  EXPECT_EQ(target.calls.size(), 14u) << "once per recall";
   EXPECT_FLOAT_EQ(target.Core().mWidth, 1.63f);
   EXPECT_TRUE(target.Core().mLimiterDisabled);
   EXPECT_TRUE(target.Core().mBassMonoDisabled);
@@ -229,6 +237,8 @@ TEST(State, PresetRecallRestoresTheDefaults) {
   ASSERT_TRUE(plug.RestorePreset(0));
   EXPECT_EQ(plug.GetParam(kWidth)->Value(), 100);
   EXPECT_EQ(plug.GetParam(kBypass)->Value(), 0);
+  EXPECT_EQ(plug.calls.size(), 7u);
+  plug.OnTimer();
   EXPECT_EQ(plug.calls.size(), 14u);
   EXPECT_FALSE(plug.RestorePreset(1));
 }

@@ -216,6 +216,30 @@ class IComponentHandler : public FUnknown {
   virtual tresult restartComponent(int32_t flags) = 0;
 };
 
+// Context menus: the host makes them for a parameter of an open view, the plug-in pops them up.
+struct IContextMenuItem {
+  String128 name;
+  int32_t tag;
+  int32_t flags;
+};
+static_assert(sizeof(IContextMenuItem) == 264 && offsetof(IContextMenuItem, tag) == 256, "IContextMenuItem");
+class IContextMenuTarget : public FUnknown {
+ public:
+  virtual tresult executeMenuItem(int32_t tag) = 0;
+};
+class IContextMenu : public FUnknown {
+ public:
+  virtual int32_t getItemCount() = 0;
+  virtual tresult getItem(int32_t index, IContextMenuItem& item, IContextMenuTarget** target) = 0;
+  virtual tresult addItem(const IContextMenuItem& item, IContextMenuTarget* target) = 0;
+  virtual tresult removeItem(const IContextMenuItem& item, IContextMenuTarget* target) = 0;
+  virtual tresult popup(int32_t x, int32_t y) = 0;
+};
+class IComponentHandler3 : public FUnknown {
+ public:
+  virtual IContextMenu* createContextMenu(IPlugView* view, const uint32_t* paramID) = 0;
+};
+
 class IComponent : public FUnknown {
  public:
   virtual tresult initialize(FUnknown* context) = 0;
@@ -315,6 +339,9 @@ inline const Uid IInfoListener(0x0F194781, 0x8D984ADA, 0xBBA0C1EF, 0xC011D8D0);
 inline const Uid IEditControllerHostEditing(0xC1271208, 0x70594098, 0xB9DD34B3, 0x6BB0195E);
 inline const Uid IBStream(0xC3BF6EA2, 0x30994752, 0x9B6BF990, 0x1EE33E9B);
 inline const Uid IComponentHandler(0x93A0BEA3, 0x0BD045DB, 0x8E890B0C, 0xC1E46AC6);
+inline const Uid IComponentHandler3(0x69F11617, 0xD26B400D, 0xA4B6B964, 0x7B6EBBAB);
+inline const Uid IContextMenu(0x2E93C863, 0x0C9C4588, 0x97DBECF5, 0xAD17817D);
+inline const Uid IContextMenuTarget(0x3CDF2E75, 0x85D34144, 0xBF86D36B, 0xD7C4894D);
 inline const Uid IParameterChanges(0xA4779663, 0x0BB64A56, 0xB44384A8, 0x466FEB9D);
 inline const Uid IParamValueQueue(0x01263A18, 0xED074F6F, 0x98C9D356, 0x4686F9BA);
 inline const Uid IPlugView(0x5BC32507, 0xD06049EA, 0xA6151B52, 0x2B755B29);

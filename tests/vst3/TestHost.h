@@ -1,7 +1,7 @@
 // The test host: loads a built VST3 bundle as Linux hosts do (dlopen of Contents/x86_64-linux/<name>.so, then
 // ModuleEntry and GetPluginFactory) and provides the host-side objects a plug-in talks to: a memory stream,
-// a component handler that records restart requests and parameter-change queues. Single-threaded unless a
-// test says otherwise.
+// a component handler that records restart requests (and one that also makes context menus) and
+// parameter-change queues. Single-threaded unless a test says otherwise.
 #pragma once
 
 #include <dlfcn.h>
@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -141,6 +142,91 @@ class RecordingHandler : public HostObject<IComponentHandler> {
   }
   std::vector<int32_t> restarts;
   std::vector<std::string> edits;
+};
+
+// Context menus as a host makes them for a parameter: the menu starts with one item of the host's own, keeps the
+// items a plug-in adds and writes each popup and its last release into the handler's log.
+class MenuItemTarget : public HostObject<IContextMenuTarget> {
+ public:
+  MenuItemTarget() : HostObject(Iids::IContextMenuTarget) {}
+  tresult executeMenuItem(int32_t tag) override {
+    executed.push_back(tag);
+    return kResultOk;
+  }
+  std::vector<int32_t> executed;
+};
+
+class RecordingMenu : public HostObject<IContextMenu> {
+ public:
+  RecordingMenu(std::vector<std::string>& log, std::string param, MenuItemTarget& hostTarget)
+      : HostObject(Iids::IContextMenu), mLog(log), mParam(std::move(param)) {
+    IContextMenuItem automation{};
+    const char* name = "Automation";
+    for (int i = 0; name[i]; ++i) automation.name[i] = static_cast<char16>(name[i]);
+    automation.tag = 1;
+    items.push_back({automation, &hostTarget});
+  }
+  uint32_t release() override {
+    const uint32_t left = HostObject::release();
+    if (left == 0) mLog.push_back("release " + mParam);
+    return left;
+  }
+  int32_t getItemCount() override { return static_cast<int32_t>(items.size()); }
+  tresult getItem(int32_t index, IContextMenuItem& item, IContextMenuTarget** target) override {
+    if (index < 0 || index >= getItemCount()) return kInvalidArgument;
+    item = items[index].first;
+    if (target) *target = items[index].second;
+    return kResultOk;
+  }
+  tresult addItem(const IContextMenuItem& item, IContextMenuTarget* target) override {
+    items.emplace_back(item, target);
+    return kResultOk;
+  }
+  tresult removeItem(const IContextMenuItem& item, IContextMenuTarget* target) override {
+    for (auto it = items.begin(); it != items.end(); ++it)
+      if (it->first.tag == item.tag && it->second == target) {
+        items.erase(it);
+        return kResultOk;
+      }
+    return kResultFalse;
+  }
+  tresult popup(int32_t x, int32_t y) override {
+    mLog.push_back("popup " + mParam + " " + std::to_string(x) + " " + std::to_string(y));
+    return kResultOk;
+  }
+  std::vector<std::pair<IContextMenuItem, IContextMenuTarget*>> items;
+
+ private:
+  std::vector<std::string>& mLog;
+  std::string mParam;
+};
+
+// A component handler that also makes context menus (IComponentHandler3), as hosts with menus for parameters
+// do. Logs "create <parameter>" (or "create none" without one), then what the menu logs; keeps the views asked
+// for and every menu it made.
+class MenuHandler : public RecordingHandler, public IComponentHandler3 {
+ public:
+  tresult queryInterface(const TUID iid, void** obj) override {
+    if (SameId(iid, Iids::IComponentHandler3)) {
+      addRef();
+      *obj = static_cast<IComponentHandler3*>(this);
+      return kResultOk;
+    }
+    return RecordingHandler::queryInterface(iid, obj);
+  }
+  uint32_t addRef() override { return RecordingHandler::addRef(); }
+  uint32_t release() override { return RecordingHandler::release(); }
+  IContextMenu* createContextMenu(IPlugView* view, const uint32_t* paramID) override {
+    const std::string param = paramID ? std::to_string(*paramID) : "none";
+    log.push_back("create " + param);
+    views.push_back(view);
+    menus.push_back(std::make_unique<RecordingMenu>(log, param, hostTarget));
+    return menus.back().get();
+  }
+  std::vector<std::string> log;
+  std::vector<IPlugView*> views;
+  std::vector<std::unique_ptr<RecordingMenu>> menus;
+  MenuItemTarget hostTarget;
 };
 
 class ParamQueue : public HostObject<IParamValueQueue> {

@@ -1,0 +1,221 @@
+// The open editor of the loaded AAX module after a recalled state chunk: the module registered with the
+// recording host, one instance with its editor in a view container on a private Xvfb server, driven by the
+// host's two wakeups (the effect's, which runs the framework timer, and the editor's, which draws). What the
+// editor shows is read back from the server's pixels. The test thread plays the host's main thread; some
+// recalls come from a thread of their own.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <pixman.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AAX_IEffectParameters.h"
+#include "PrivateXServer.h"
+#include "RecordingHost.h"
+// Xlib last: its macros (Bool, None, Status) would clash with the names above.
+#include "EditorPixels.h"
+#include "XWindowProbe.h"
+
+using aaxtest::RecordingController;
+using aaxtest::RecordingHost;
+using testsupport::Capture;
+using testsupport::Eventually;
+using testsupport::Frame;
+using testsupport::Join;
+using testsupport::RegionsThatDiffer;
+
+namespace {
+
+// Hosts with a graphical interface already hold pixman (through cairo), so unloading the module leaves it and its
+// tables in place; this host holds it too.
+const int kHostPixmanVersion = pixman_version();
+
+using Values = std::array<double, 7>;
+// Width, Correlation Limiter, Bypass, Speed, Frequency, BassMono, GainTrim.
+const Values kDefaults = {100, 0, 0, 0.5, 90, 0, 0};
+// Far from the defaults everywhere a control shows it; BassMono 1 switches the correction off and greys Frequency.
+const Values kRecalled = {180, 0, 0, 0.9, 250, 1, -3};
+
+// The state chunk: the seven values as little-endian doubles.
+std::vector<uint8_t> ChunkBytes(const Values& values) {
+  std::vector<uint8_t> bytes;
+  for (double v : values) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+  }
+  return bytes;
+}
+
+class AAXRecallTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    (void)kHostPixmanVersion;
+    handle = dlopen(SPANWRIGHT_AAX_MODULE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    startup = reinterpret_cast<ACFStartupProc>(dlsym(handle, "ACFStartup"));
+    shutdown = reinterpret_cast<ACFShutdownProc>(dlsym(handle, "ACFShutdown"));
+    auto registerPlugin = reinterpret_cast<ACFRegisterPluginProc>(dlsym(handle, "ACFRegisterPlugin"));
+    ASSERT_TRUE(startup && shutdown && registerPlugin);
+    ASSERT_EQ(startup(&host.table), 0);
+    void* definition = nullptr;
+    ASSERT_EQ(registerPlugin(&host.table, &definition), 0);
+
+    params.reset(reinterpret_cast<AAX_CreateEffectParametersProc>(host.procs.at(0))());
+    ASSERT_NE(params, nullptr);
+    ASSERT_EQ(params->Initialize(&controller.controller), 0);
+    ASSERT_EQ(params->GetChunkIDFromIndex(0, &chunkID), 0);
+    gui.reset(reinterpret_cast<AAX_CreateEffectGUIProc>(host.procs.at(1))());
+    ASSERT_NE(gui, nullptr);
+    ASSERT_EQ(gui->Initialize(params.get()), 0);
+
+    if (server.Name().empty()) GTEST_SKIP() << "Xvfb is not available";
+    ASSERT_TRUE(testsupport::OpenHostParent(server.Name(), display, parent));
+    // What a freshly opened editor shows for each state: the reference for an editor that was open all along.
+    SetChunk(kDefaults);
+    Open();
+    showsDefaults = Settled();
+    Close();
+    SetChunk(kRecalled);
+    Open();
+    showsRecalled = Settled();
+    Close();
+    ASSERT_EQ(RegionsThatDiffer(showsDefaults, showsRecalled).size(), 5u)
+        << "every control but two switches tells the states apart";
+  }
+  void TearDown() override {
+    if (gui) {
+      gui->Uninitialize();
+      gui.reset();
+    }
+    if (params) {
+      params->Uninitialize();
+      params.reset();
+    }
+    if (display) XCloseDisplay(display);
+    if (shutdown) shutdown(&host.table);
+    if (handle) dlclose(handle);
+  }
+
+  void SetChunk(const Values& values) {
+    std::vector<uint8_t> bytes = ChunkBytes(values);
+    AAX_SPlugInChunk chunk{chunkID, 1, static_cast<uint32_t>(bytes.size()), bytes.data()};
+    ASSERT_EQ(params->SetChunk(chunkID, &chunk), 0);
+  }
+  void Open() {
+    ASSERT_EQ(gui->SetViewContainer(reinterpret_cast<void*>(static_cast<uintptr_t>(parent))), 0);
+    const std::vector<Window> kids = testsupport::ChildWindows(display, parent);
+    ASSERT_EQ(kids.size(), 1u);
+    child = kids[0];
+  }
+  void Close() {
+    ASSERT_EQ(gui->SetViewContainer(nullptr), 0);
+    child = 0;
+  }
+  // One of each wakeup, in the order a host gives them.
+  void Tick() {
+    ASSERT_EQ(params->TimerWakeup(), 0);
+    ASSERT_EQ(gui->TimerWakeup(), 0);
+  }
+  Frame Settled() {
+    Frame last;
+    for (int i = 0; i < 50; ++i) {
+      Tick();
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      Frame now = Capture(display, child);
+      if (!now.pixels.empty() && now.pixels == last.pixels) return now;
+      last = std::move(now);
+    }
+    ADD_FAILURE() << "the editor never settled";
+    return last;
+  }
+  // After one wakeup of each kind the window comes to show what a freshly opened editor shows (only the server's
+  // delivery is waited for).
+  void ExpectShownAfterOneTick(const Frame& expected) {
+    Tick();
+    std::vector<std::string> differ;
+    const bool same = Eventually([&] {
+      differ = RegionsThatDiffer(Capture(display, child), expected);
+      return differ.empty();
+    });
+    EXPECT_TRUE(same) << "after one tick these controls still show the old values: " << Join(differ);
+  }
+
+  void* handle = nullptr;
+  ACFStartupProc startup = nullptr;
+  ACFShutdownProc shutdown = nullptr;
+  RecordingHost host;
+  RecordingController controller{44100.0};
+  std::unique_ptr<AAX_IEffectParameters> params;
+  std::unique_ptr<AAX_IEffectGUI> gui;
+  AAX_CTypeID chunkID = 0;
+  testsupport::PrivateXServer server;
+  Display* display = nullptr;
+  Window parent = 0;
+  Window child = 0;
+  Frame showsDefaults, showsRecalled;
+};
+
+TEST_F(AAXRecallTest, EveryControlShowsTheRecalledChunkAtTheNextTick) {
+  struct Case {
+    const char* name;
+    const Values& before;
+    std::function<void(AAXRecallTest&)> recall;
+    const Frame& expected;
+  };
+  const Case cases[] = {
+      {"chunk set on the main thread", kDefaults, [](AAXRecallTest& t) { t.SetChunk(kRecalled); }, showsRecalled},
+      {"chunk set from another thread", kDefaults,
+       [](AAXRecallTest& t) { std::thread([&t] { t.SetChunk(kRecalled); }).join(); }, showsRecalled},
+      {"a chunk with the features on again ungreys Frequency", kRecalled,
+       [](AAXRecallTest& t) { t.SetChunk(kDefaults); }, showsDefaults},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetChunk(c.before);
+    Open();
+    Settled();
+    c.recall(*this);
+    ExpectShownAfterOneTick(c.expected);
+    Close();
+  }
+}
+
+// Chunks set from another thread while the host's wakeups keep coming: the editor ends up showing the last one.
+TEST_F(AAXRecallTest, ChunksFromAnotherThreadWhileTheEditorTicks) {
+  SetChunk(kDefaults);
+  Open();
+  Settled();
+  std::atomic<bool> done{false};
+  std::thread recaller([&] {
+    for (int i = 0; i < 60; ++i) SetChunk(i % 2 == 0 ? kDefaults : kRecalled);  // the last is kRecalled
+    done = true;
+  });
+  while (!done) {
+    Tick();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  recaller.join();
+  ExpectShownAfterOneTick(showsRecalled);
+}
+
+// A chunk set just before the container is taken back: the editor offered a container again shows it.
+TEST_F(AAXRecallTest, ChunkJustBeforeTheContainerIsTakenBack) {
+  SetChunk(kDefaults);
+  Open();
+  Settled();
+  SetChunk(kRecalled);
+  Close();  // before any wakeup
+  Open();
+  ExpectShownAfterOneTick(showsRecalled);
+}
+
+}  // namespace
