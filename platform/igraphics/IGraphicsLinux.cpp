@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <cmath>
@@ -40,41 +41,77 @@ struct OwnConnection {
   OwnErrors* errors;
 };
 
+// Which connections are the editor's, and which threads are inside the host's handler, live in small tables
+// under one mutex rather than in thread-local storage: a module the host unloads must leave no thread-local
+// blocks behind in the host's threads. The handlers take the mutex only to look up; no X call is made under it.
+constexpr int kMaxScopes = 16;
 std::mutex gHandlerMutex;
 int gHandlerUsers = 0;
+const OwnConnection* gScopes[kMaxScopes] = {};  // innermost last
+int gScopeCount = 0;
+pthread_t gForwarding[kMaxScopes] = {};
+int gForwardingCount = 0;
 std::atomic<XErrorHandler> gHostHandler{nullptr};
 std::atomic<XIOErrorHandler> gHostIOHandler{nullptr};
-thread_local OwnConnection* tOwn = nullptr;
-thread_local bool tForwarding = false;
+
+// The innermost of the editor's scopes on this connection, if any.
+bool FindOwn(Display* d, OwnConnection& found) {
+  std::lock_guard<std::mutex> lock(gHandlerMutex);
+  for (int i = gScopeCount - 1; i >= 0; --i)
+    if (gScopes[i]->display == d) {
+      found = *gScopes[i];
+      return true;
+    }
+  return false;
+}
+
+// A host handler that hands unknown errors back to the one it found would come round again: a thread already
+// inside the host's handler is not sent there twice.
+bool EnterHostHandler() {
+  const pthread_t self = pthread_self();
+  std::lock_guard<std::mutex> lock(gHandlerMutex);
+  for (int i = 0; i < gForwardingCount; ++i)
+    if (pthread_equal(gForwarding[i], self)) return false;
+  if (gForwardingCount == kMaxScopes) return false;
+  gForwarding[gForwardingCount++] = self;
+  return true;
+}
+
+void LeaveHostHandler() {
+  const pthread_t self = pthread_self();
+  std::lock_guard<std::mutex> lock(gHandlerMutex);
+  for (int i = 0; i < gForwardingCount; ++i)
+    if (pthread_equal(gForwarding[i], self)) {
+      gForwarding[i] = gForwarding[--gForwardingCount];
+      break;
+    }
+}
 
 int EditorErrorHandler(Display* d, XErrorEvent* e) {
-  const OwnConnection* own = tOwn;
-  if (own && d == own->display) {
-    own->errors->failed = true;
-    if (e->resourceid == own->window && (e->error_code == BadWindow || e->error_code == BadDrawable))
-      own->errors->windowGone = true;
+  OwnConnection own{};
+  if (FindOwn(d, own)) {
+    own.errors->failed = true;
+    if (e->resourceid == own.window && (e->error_code == BadWindow || e->error_code == BadDrawable))
+      own.errors->windowGone = true;
     return 0;
   }
-  // A host handler that hands unknown errors back to the one it found would come round again: stop there.
   const XErrorHandler host = gHostHandler.load();
-  if (!host || host == EditorErrorHandler || tForwarding) return 0;
-  tForwarding = true;
+  if (!host || host == EditorErrorHandler || !EnterHostHandler()) return 0;
   const int result = host(d, e);
-  tForwarding = false;
+  LeaveHostHandler();
   return result;
 }
 
 int EditorIOErrorHandler(Display* d) {
-  const OwnConnection* own = tOwn;
-  if (own && d == own->display) {
-    own->errors->connectionLost = own->errors->windowGone = true;
+  OwnConnection own{};
+  if (FindOwn(d, own)) {
+    own.errors->connectionLost = own.errors->windowGone = true;
     return 0;  // Xlib then asks the connection's own exit handler, which lets it go quietly
   }
   const XIOErrorHandler host = gHostIOHandler.load();
-  if (!host || host == EditorIOErrorHandler || tForwarding) return 0;
-  tForwarding = true;
+  if (!host || host == EditorIOErrorHandler || !EnterHostHandler()) return 0;
   const int result = host(d);
-  tForwarding = false;
+  LeaveHostHandler();
   return result;
 }
 
@@ -84,12 +121,12 @@ void LetConnectionGo(Display*, void* errors) {
   own.connectionLost = own.windowGone = true;
 }
 
-// Our handler for the lifetime of the object, for the calling thread's requests over the editor's connection.
+// Our handler for the lifetime of the object, for requests over the editor's connection.
 class OwnRequests {
  public:
-  OwnRequests(Display* d, Window w, OwnErrors& errors) : mOwn{d, w, &errors}, mSaved(tOwn) {
-    tOwn = &mOwn;
+  OwnRequests(Display* d, Window w, OwnErrors& errors) : mOwn{d, w, &errors} {
     std::lock_guard<std::mutex> lock(gHandlerMutex);
+    if (gScopeCount < kMaxScopes) gScopes[gScopeCount++] = &mOwn;
     if (gHandlerUsers++ == 0) {
       const XErrorHandler found = XSetErrorHandler(EditorErrorHandler);
       if (found != EditorErrorHandler) gHostHandler.store(found);
@@ -98,23 +135,25 @@ class OwnRequests {
     }
   }
   ~OwnRequests() {
-    {
-      std::lock_guard<std::mutex> lock(gHandlerMutex);
-      if (--gHandlerUsers == 0) {
-        const XErrorHandler current = XSetErrorHandler(gHostHandler.load());
-        if (current != EditorErrorHandler) XSetErrorHandler(current);  // the host's newer handler stays
-        const XIOErrorHandler currentIO = XSetIOErrorHandler(gHostIOHandler.load());
-        if (currentIO != EditorIOErrorHandler) XSetIOErrorHandler(currentIO);
+    std::lock_guard<std::mutex> lock(gHandlerMutex);
+    for (int i = gScopeCount - 1; i >= 0; --i)
+      if (gScopes[i] == &mOwn) {
+        for (int j = i; j + 1 < gScopeCount; ++j) gScopes[j] = gScopes[j + 1];
+        --gScopeCount;
+        break;
       }
+    if (--gHandlerUsers == 0) {
+      const XErrorHandler current = XSetErrorHandler(gHostHandler.load());
+      if (current != EditorErrorHandler) XSetErrorHandler(current);  // the host's newer handler stays
+      const XIOErrorHandler currentIO = XSetIOErrorHandler(gHostIOHandler.load());
+      if (currentIO != EditorIOErrorHandler) XSetIOErrorHandler(currentIO);
     }
-    tOwn = mSaved;
   }
   OwnRequests(const OwnRequests&) = delete;
   OwnRequests& operator=(const OwnRequests&) = delete;
 
  private:
   OwnConnection mOwn;
-  OwnConnection* mSaved;
 };
 
 }  // namespace
