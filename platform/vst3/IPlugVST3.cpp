@@ -351,6 +351,9 @@ void IPlugVST3::ApplyParameterChanges(IParameterChanges* changes) {
     if (id < static_cast<ParamID>(NParams())) {
       GetParam(static_cast<int>(id))->SetNormalized(value);
       OnParamChange(static_cast<int>(id), kHost, offset);
+      // The controller side heard of this change before the processing took it; what the editor derives
+      // from the processing's state (greying) is brought up to date on the main thread's next tick.
+      RequestParamChangeUI(static_cast<int>(id));
     } else if (id == kBypassParamId && HasHostBypassParam()) {
       SetBypassed(value >= 0.5);
     } else if (id == kPresetParamId && HasPresetParam()) {

@@ -203,6 +203,42 @@ TEST_F(RecallTest, EveryControlShowsTheRecalledValuesAtTheNextTick) {
   }
 }
 
+// A host automating a feature switch changes the controller's copy first and sends the value with a block
+// after; the knob that the switch greys follows the value the processing took, by the next tick.
+TEST_F(RecallTest, AHostChangeOfASwitchGreysItsKnobAtTheNextTick) {
+  ASSERT_EQ(plug->Setup(44100.0, 512), kResultOk);
+  plug->Start();
+  Values bassMonoOff = kDefaults;
+  bassMonoOff[5] = 1;
+  SetState(bassMonoOff);
+  Open();
+  const Frame showsBassMonoOff = Settled();
+  Close();
+
+  struct Case {
+    const char* name;
+    const Values& before;
+    double switchValue;
+    const Frame& expected;
+  };
+  const Case cases[] = {{"switched off: Frequency greys", kDefaults, 1.0, showsBassMonoOff},
+                        {"switched on again: Frequency ungreys", bassMonoOff, 0.0, showsDefaults}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetState(c.before);
+    Open();
+    Settled();
+    EXPECT_EQ(plug->controller->setParamNormalized(5, c.switchValue), kResultOk);
+    Tick();  // the controller's change alone, before the host's next block
+    ParamChanges changes;
+    changes.Add(5, {{0, c.switchValue}});
+    StereoBlock<float> block(64);
+    EXPECT_EQ(block.Process(plug->processor, &changes), kResultOk);
+    ExpectShownAfterOneTick(c.expected);
+    Close();
+  }
+}
+
 // Recalls arriving from another thread while the user-interface thread keeps ticking: the editor ends up showing
 // the last one.
 TEST_F(RecallTest, RecallsFromAnotherThreadWhileTheEditorTicks) {
