@@ -162,6 +162,7 @@ struct IGraphicsLinux::X11 {
   Display* display = nullptr;
   Window window = 0;
   OwnErrors errors;  // once the window or the connection is gone, nothing more is drawn or asked
+  bool stopEvents = false;
   Cursor cursor = 0;
   Cursor blank = 0;
   bool cursorHidden = false;
@@ -326,11 +327,14 @@ IMouseMod ModFromState(unsigned state, bool left, bool right) {
 }
 }  // namespace
 
+void IGraphicsLinux::StopEvents() { mX->stopEvents = true; }
+
 void IGraphicsLinux::ProcessEvents() {
   if (!mX->display || mX->errors.connectionLost) return;
   Display* d = mX->display;
   OwnRequests requests(d, mX->window, mX->errors);
-  while (mX && mX->display && XPending(d) > 0) {
+  mX->stopEvents = false;
+  while (mX && mX->display && !mX->stopEvents && XPending(d) > 0) {
     XEvent e;
     XNextEvent(d, &e);
     if (e.xany.window != mX->window) continue;

@@ -18,8 +18,10 @@ class IGraphicsLinux : public IGraphics {
 
   // The X connection's file descriptor for the host's run loop, or -1 without a window.
   int GetConnectionFd() const;
-  // Handles every pending X event.
+  // Handles every pending X event, until StopEvents() is called from inside one of them.
   void ProcessEvents();
+  // The window is being taken down by whoever handles an event: the events still queued are left unhandled.
+  void StopEvents();
   // One frame: draws what is dirty and shows it.
   void OnFrameTimer();
   // The editor's X window (0 without one).

@@ -128,6 +128,11 @@ void IPlugVST3View::Detach() {
   DisconnectRunLoop();
   mAttached = false;
   if (mPlug.GetActiveView() == this) mPlug.SetActiveView(nullptr);
+  if (mInWindowEvents > 0) {
+    if (auto* xui = dynamic_cast<igraphics::IGraphicsLinux*>(mPlug.GetUI())) xui->StopEvents();
+    mCloseDeferred = true;
+    return;
+  }
   mPlug.CloseWindow();
 }
 
@@ -245,9 +250,24 @@ void IPlugVST3View::DisconnectRunLoop() {
   mRunLoop = nullptr;
 }
 
+bool IPlugVST3View::ProcessWindowEvents(igraphics::IGraphicsLinux& window) {
+  ++mInWindowEvents;
+  window.ProcessEvents();
+  --mInWindowEvents;
+  if (mInWindowEvents == 0 && mCloseDeferred) {
+    mCloseDeferred = false;
+    mPlug.CloseWindow();
+  }
+  return mAttached && mPlug.GetUI() == &window;
+}
+
 void IPlugVST3View::OnWindowEvents() {
   if (!mAttached) return;
-  if (auto* xui = dynamic_cast<igraphics::IGraphicsLinux*>(mPlug.GetUI())) xui->ProcessEvents();
+  auto* xui = dynamic_cast<igraphics::IGraphicsLinux*>(mPlug.GetUI());
+  if (!xui) return;
+  addRef();  // the host may release the view from inside an event
+  ProcessWindowEvents(*xui);
+  release();
 }
 
 void IPlugVST3View::OnFrameTick() {
@@ -255,8 +275,9 @@ void IPlugVST3View::OnFrameTick() {
   igraphics::IGraphics* ui = mPlug.GetUI();
   if (auto* xui = dynamic_cast<igraphics::IGraphicsLinux*>(ui)) {
     // Events Xlib has already read from the connection leave nothing for the descriptor to signal.
-    xui->ProcessEvents();
-    if (mAttached && mPlug.GetUI() == xui) xui->OnFrameTimer();
+    addRef();
+    if (ProcessWindowEvents(*xui)) xui->OnFrameTimer();
+    release();
   } else if (ui) {
     ui->DrawIfDirty();
   }

@@ -8,6 +8,9 @@
 #include "Vst3Interfaces.h"
 
 namespace iplug {
+namespace igraphics {
+class IGraphicsLinux;
+}
 
 class IPlugVST3;
 
@@ -75,6 +78,8 @@ class IPlugVST3View final : public Steinberg::IPlugView {
 
   void OnWindowEvents();
   void OnFrameTick();
+  // The window's pending events; false when the view was taken down meanwhile.
+  bool ProcessWindowEvents(igraphics::IGraphicsLinux& window);
   void OnIdleTick();
   // Takes the host's run loop from the frame and registers the handlers; without a run loop the editor shows
   // but is not redrawn periodically.
@@ -95,6 +100,10 @@ class IPlugVST3View final : public Steinberg::IPlugView {
   bool mAttached = false;
   bool mInHostResize = false;  // onSize resizing the editor: no request goes back to the host
   bool mRequestingResize = false;
+  // An event may reach the host (its context menu runs an event loop of its own), and the host may take the
+  // view down from there: the window is then closed once its events are done with.
+  int mInWindowEvents = 0;
+  bool mCloseDeferred = false;
 };
 
 }  // namespace iplug

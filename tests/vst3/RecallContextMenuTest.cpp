@@ -391,6 +391,38 @@ TEST_F(ContextMenuTest, EveryRightPressOfAQuickPairAsksForTheMenu) {
   EXPECT_TRUE(handler.edits.empty());
 }
 
+// A host whose menu runs its own event loop may take the editor down while the menu is up (the track is
+// deleted, the window closed): the press that asked for the menu ends without touching the editor it came from,
+// and the editor opens again afterwards.
+TEST_F(ContextMenuTest, TheEditorTakenDownWhileTheMenuShowsIsLeftAlone) {
+  MenuHandler& handler = menuHandler;
+  ASSERT_EQ(plug->controller->setComponentHandler(&handler), kResultOk);
+  OpenScaled(1, false);
+  handler.whileMenuShown = [this] {
+    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_EQ(view->setFrame(nullptr), kResultOk);
+    view->release();  // the host's last reference: the view goes once the plug-in lets go of it
+    view = nullptr;
+    child = 0;
+  };
+  RightClickAt(448.f, 177.f, 1.f);  // Frequency knob
+  RightClickAt(551.f, 177.f, 1.f);  // GainTrim knob: queued behind the first press, never reaches a menu
+  ASSERT_TRUE(Eventually([&] {
+    if (view) frame.runLoop.FireEvents();
+    return handler.log.size() >= 3;
+  })) << Join(handler.log);
+  EXPECT_EQ(handler.log, (std::vector<std::string>{"create 4", "popup 4 448 177", "release 4"}));
+  EXPECT_EQ(view, nullptr);
+  EXPECT_TRUE(Eventually([&] { return testsupport::ChildWindows(display, parent).empty(); }));
+
+  handler.whileMenuShown = nullptr;
+  Open();
+  ASSERT_FALSE(HasFatalFailure());
+  Settled();
+  Close();
+  EXPECT_EQ(plug->controller->setComponentHandler(nullptr), kResultOk);
+}
+
 // A host without context menus (Ardour 7.3 has none) gets nothing on a right press, and nothing else happens.
 TEST_F(ContextMenuTest, HostsWithoutMenusGetNothing) {
   RecordingHandler& handler = plainHandler;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -192,9 +193,11 @@ class RecordingMenu : public HostObject<IContextMenu> {
   }
   tresult popup(int32_t x, int32_t y) override {
     mLog.push_back("popup " + mParam + " " + std::to_string(x) + " " + std::to_string(y));
+    if (whileShown) whileShown();  // what a host's own event loop may do while its menu is up
     return kResultOk;
   }
   std::vector<std::pair<IContextMenuItem, IContextMenuTarget*>> items;
+  std::function<void()> whileShown;
 
  private:
   std::vector<std::string>& mLog;
@@ -221,8 +224,10 @@ class MenuHandler : public RecordingHandler, public IComponentHandler3 {
     log.push_back("create " + param);
     views.push_back(view);
     menus.push_back(std::make_unique<RecordingMenu>(log, param, hostTarget));
+    menus.back()->whileShown = whileMenuShown;
     return menus.back().get();
   }
+  std::function<void()> whileMenuShown;
   std::vector<std::string> log;
   std::vector<IPlugView*> views;
   std::vector<std::unique_ptr<RecordingMenu>> menus;
