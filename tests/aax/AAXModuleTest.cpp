@@ -615,7 +615,7 @@ class AAXEditor : public AAXInstance {
   void SetUp() override {
     AAXInstance::SetUp();
     if (server.Name().empty()) GTEST_SKIP() << testsupport::PrivateXServer::Unavailable();
-    ASSERT_TRUE(testsupport::OpenHostParent(server.Name(), display, parent));
+    ASSERT_TRUE(testsupport::OpenParentWindow(server.Name(), display, parent));
   }
   void TearDown() override {
     if (display) XCloseDisplay(display);

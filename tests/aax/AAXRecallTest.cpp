@@ -78,7 +78,7 @@ class AAXRecallTest : public ::testing::Test {
     ASSERT_EQ(gui->Initialize(params.get()), 0);
 
     if (server.Name().empty()) GTEST_SKIP() << "Xvfb is not available";
-    ASSERT_TRUE(testsupport::OpenHostParent(server.Name(), display, parent));
+    ASSERT_TRUE(testsupport::OpenParentWindow(server.Name(), display, parent));
     // What a freshly opened editor shows for each state: the reference for an editor that was open all along.
     SetChunk(kDefaults);
     Open();

@@ -16,6 +16,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "XTestHost.h"
+
 namespace testsupport {
 
 // Polls done() for up to a second.
@@ -25,18 +27,6 @@ inline bool Eventually(const std::function<bool()>& done) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
-}
-
-// Connects to the test's X server (and points DISPLAY at it, so the plug-in's own connection goes there too)
-// and maps a 1100 x 700 top-level window for an editor to open inside, as a host's window.
-inline bool OpenHostParent(const std::string& serverName, Display*& display, Window& parent) {
-  ::setenv("DISPLAY", serverName.c_str(), 1);
-  display = XOpenDisplay(serverName.c_str());
-  if (!display) return false;
-  parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1100, 700, 0, 0, 0);
-  XMapWindow(display, parent);
-  XSync(display, False);
-  return true;
 }
 
 inline std::vector<Window> ChildWindows(Display* d, Window parent) {

@@ -31,7 +31,7 @@ class EditorRedrawTest : public ::testing::Test {
  public:
   void SetUp() override {
     if (server.Name().empty()) GTEST_SKIP() << "Xvfb is not available";
-    ASSERT_TRUE(testsupport::OpenHostParent(server.Name(), display, parent));
+    ASSERT_TRUE(testsupport::OpenParentWindow(server.Name(), display, parent));
     factory = module.getFactory();
     plug = std::make_unique<Instance>(factory, kClassId);
   }

@@ -62,7 +62,7 @@ class OpenEditorTest : public ::testing::Test {
     factory = module.getFactory();
     plug = std::make_unique<Instance>(factory, kClassId);
     if (server.Name().empty()) GTEST_SKIP() << "Xvfb is not available";
-    ASSERT_TRUE(testsupport::OpenHostParent(server.Name(), display, parent));
+    ASSERT_TRUE(testsupport::OpenParentWindow(server.Name(), display, parent));
   }
   void TearDown() override {
     if (view) Close();

@@ -136,7 +136,7 @@ class EditorWindowTest : public ViewTest {
   void SetUp() override {
     ViewTest::SetUp();
     if (server.Name().empty()) GTEST_SKIP() << PrivateXServer::Unavailable();
-    ASSERT_TRUE(testsupport::OpenHostParent(server.Name(), display, parent));
+    ASSERT_TRUE(testsupport::OpenParentWindow(server.Name(), display, parent));
   }
   void TearDown() override {
     if (display) XCloseDisplay(display);

@@ -270,7 +270,7 @@ int main(int argc, char** argv) {
   }
   Display* display = nullptr;
   Window parent = 0;
-  if (!testsupport::OpenHostParent(server.name, display, parent)) {
+  if (!testsupport::OpenParentWindow(server.name, display, parent)) {
     std::fprintf(stderr, "editor_cpu: no connection to %s\n", server.name.c_str());
     return 1;
   }
