@@ -9,7 +9,7 @@
 #include <new>
 #include <optional>
 
-#include "HostedInstance.h"
+#include "LoadedModule.h"
 #include "TestHost.h"
 
 namespace {
@@ -63,15 +63,15 @@ void Vst3Instance(benchmark::State& state) {
 }
 
 void AaxInstance(benchmark::State& state) {
-  aaxtest::RegisteredModule module(SPANWRIGHT_AAX_MODULE);
-  if (!module.registered) {
+  aaxtest::LoadedModule module;
+  if (!module.Ready()) {
     state.SkipWithError("the AAX module did not register");
     return;
   }
   std::vector<float> inL(kBlockFrames), inR(kBlockFrames), outL(kBlockFrames), outR(kBlockFrames);
   long long held = 0;
   for (auto _ : state) {
-    std::optional<aaxtest::HostedInstance> instance;
+    std::optional<aaxtest::LoadedInstance> instance;
     const long long before = gLiveBytes;
     instance.emplace(module.host, kRate);
     instance->Initialize();

@@ -1,7 +1,6 @@
 // What crosses between an AAX host and the loaded module: a state chunk whatever size the host claims for it,
 // a host that throws from its own entries, and the value texts the host shows. One thread.
 #include <gtest/gtest.h>
-#include <pixman.h>
 
 #include <cmath>
 #include <cstdint>
@@ -11,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "HostPixman.h"
 #include "LoadedModule.h"
 
+using aaxtest::kHostPixmanVersion;
+using aaxtest::LittleEndianDoubles;
 using aaxtest::LoadedInstance;
 using aaxtest::LoadedModule;
 
@@ -23,20 +25,6 @@ constexpr int32_t kNullArgument = -20044;
 constexpr int32_t kInvalidChunkId = -20007;
 constexpr int32_t kUnknownException = -20042;
 constexpr AAX_CTypeID kStateChunkId = AAX_FourCC('I', 'P', 's', 't');
-
-// Hosts with a graphical interface already hold pixman; so does this one, so that unloading the module does
-// not unload pixman with the tables it set up.
-const int kHostPixmanVersion = pixman_version();
-
-std::vector<uint8_t> LittleEndianDoubles(const std::vector<double>& values) {
-  std::vector<uint8_t> bytes;
-  for (double v : values) {
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<uint8_t>(bits >> (8 * i)));
-  }
-  return bytes;
-}
 
 class AAXHostBoundary : public ::testing::Test {
  protected:
@@ -112,6 +100,7 @@ TEST_F(AAXHostBoundary, AnExceptionFromTheHostComesBackAsAResult) {
     AAX_Result result = 0;
     EXPECT_NO_THROW(result = instance.Initialize());
     EXPECT_EQ(result, kUnknownException);
+    EXPECT_EQ(instance.fieldsResult, 0);
     ASSERT_FALSE(module.host.traces.empty());
     EXPECT_EQ(module.host.traces.back(), "Initialize exception caught: no rate today");
   }
@@ -121,6 +110,7 @@ TEST_F(AAXHostBoundary, AnExceptionFromTheHostComesBackAsAResult) {
     AAX_Result result = 0;
     EXPECT_NO_THROW(result = instance.Initialize());
     EXPECT_EQ(result, kUnknownException);
+    EXPECT_EQ(instance.fieldsResult, 0);
     EXPECT_EQ(module.host.traces.back(), "Initialize exception caught: unknown");
   }
 }

@@ -2,7 +2,6 @@
 // mid-stream, input samples that are not finite numbers, and the floating-point modes of the host's render
 // thread. Each instance is rendered from the test thread only.
 #include <gtest/gtest.h>
-#include <pixman.h>
 #include <xmmintrin.h>
 
 #include <algorithm>
@@ -12,10 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "HostedInstance.h"
+#include "HostPixman.h"
+#include "LoadedModule.h"
 
-using aaxtest::HostedInstance;
-using aaxtest::RegisteredModule;
+using aaxtest::LoadedInstance;
+using aaxtest::LoadedModule;
 
 namespace {
 
@@ -23,19 +23,17 @@ constexpr int kBlockFrames = 512;
 constexpr float kLoud = 0.9f;
 constexpr float kQuiet = 0.0035f;
 const char* const kMasterBypass = "MasterBypassID";
-// As a graphical host does, this one holds pixman, so that unloading the module leaves pixman's tables alone.
-const int kHostPixmanVersion = pixman_version();
 
 class AAXHostEdge : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(module.registered); }
-  std::unique_ptr<HostedInstance> Initialized(double rate) {
-    auto instance = std::make_unique<HostedInstance>(module.host, rate);
+  void SetUp() override { ASSERT_TRUE(module.Ready()); }
+  std::unique_ptr<LoadedInstance> Initialized(double rate) {
+    auto instance = std::make_unique<LoadedInstance>(module.host, rate);
     EXPECT_EQ(instance->Initialize(), 0);
     return instance;
   }
 
-  RegisteredModule module{SPANWRIGHT_AAX_MODULE};
+  LoadedModule module;
 };
 
 // Everything rendered so far, frame by frame.
@@ -44,7 +42,7 @@ struct Stream {
   int Frames() const { return static_cast<int>(inL.size()); }
 };
 
-void Feed(HostedInstance& instance, Stream& s, int blocks, float amplitude, unsigned seed) {
+void Feed(LoadedInstance& instance, Stream& s, int blocks, float amplitude, unsigned seed) {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<float> dist(-amplitude, amplitude);
   for (int b = 0; b < blocks; ++b) {

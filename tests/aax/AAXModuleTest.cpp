@@ -2,7 +2,6 @@
 // host, instances made through the creation procedures it hands over and run through its render procedure.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <pixman.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,53 +14,23 @@
 #include <thread>
 #include <vector>
 
-#include "AAX_IEffectParameters.h"
+#include "HostPixman.h"
+#include "LoadedModule.h"
 #include "PrivateXServer.h"
 #include "RecordingHost.h"
 // Xlib last: its macros (Bool, None, Status) would clash with the names above.
 #include "XTestHost.h"
 #include "XWindowProbe.h"
 
-using aaxtest::RecordingController;
+using aaxtest::LittleEndianDoubles;
+using aaxtest::LoadedInstance;
+using aaxtest::ModuleFile;
 using aaxtest::RecordingHost;
 
 namespace {
 
 constexpr int32_t kNullObject = -20004;
 constexpr int32_t kUnknownException = -20042;
-constexpr int kRenderFields = 27;
-constexpr int kPrivateDataField = 23;
-
-// Hosts with a graphical interface already hold pixman (through cairo); it sets up its tables when it loads and
-// never frees them. This host holds it too, so unloading the module does not unload pixman with those tables.
-const int kHostPixmanVersion = pixman_version();
-
-// The loaded module and its entry points.
-class Module {
- public:
-  Module() {
-    handle = dlopen(SPANWRIGHT_AAX_MODULE, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) return;
-    registerPlugin = reinterpret_cast<ACFRegisterPluginProc>(dlsym(handle, "ACFRegisterPlugin"));
-    registerComponent = reinterpret_cast<ACFRegisterComponentProc>(dlsym(handle, "ACFRegisterComponent"));
-    getClassFactory = reinterpret_cast<ACFGetClassFactoryProc>(dlsym(handle, "ACFGetClassFactory"));
-    canUnloadNow = reinterpret_cast<ACFCanUnloadNowProc>(dlsym(handle, "ACFCanUnloadNow"));
-    startup = reinterpret_cast<ACFStartupProc>(dlsym(handle, "ACFStartup"));
-    shutdown = reinterpret_cast<ACFShutdownProc>(dlsym(handle, "ACFShutdown"));
-    getSDKVersion = reinterpret_cast<ACFGetSDKVersionProc>(dlsym(handle, "ACFGetSDKVersion"));
-  }
-  ~Module() {
-    if (handle) dlclose(handle);
-  }
-  void* handle = nullptr;
-  ACFRegisterPluginProc registerPlugin = nullptr;
-  ACFRegisterComponentProc registerComponent = nullptr;
-  ACFGetClassFactoryProc getClassFactory = nullptr;
-  ACFCanUnloadNowProc canUnloadNow = nullptr;
-  ACFStartupProc startup = nullptr;
-  ACFShutdownProc shutdown = nullptr;
-  ACFGetSDKVersionProc getSDKVersion = nullptr;
-};
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -89,7 +58,7 @@ class AAXModule : public ::testing::Test {
     return result;
   }
 
-  Module module;
+  ModuleFile module;
   RecordingHost host;
 };
 
@@ -343,69 +312,6 @@ TEST(AAXModuleFile, CarriesTheEditorResources) {
 
 // --- Instances -------------------------------------------------------------------------------------------------
 
-// One instance made through the registered procedure, with its render context.
-class Instance {
- public:
-  Instance(RecordingHost& host, double sampleRate) : controller(sampleRate) {
-    auto create = reinterpret_cast<AAX_CreateEffectParametersProc>(host.procs.at(0));
-    params.reset(create());
-    render = host.renderProc;
-    fields.assign(kRenderFields, nullptr);
-    placeholders.assign(kRenderFields, 0);
-  }
-
-  AAX_Result Initialize() {
-    const AAX_Result result = params->Initialize(&controller.controller);
-    // Private data: the instance fills its own slot, the placeholders are cleared.
-    for (int field : {4, 5, 6, 24}) Reset(field);
-    for (int field = 8; field <= 22; ++field) Reset(field);
-    EXPECT_EQ(params->ResetFieldData(kPrivateDataField, &privateData, sizeof privateData), 0);
-    fields[kPrivateDataField] = &privateData;
-    return result;
-  }
-
-  // Renders one block of stereo audio.
-  void Render(std::vector<float>& inL, std::vector<float>& inR, std::vector<float>& outL, std::vector<float>& outR) {
-    numSamples = static_cast<int32_t>(inL.size());
-    outL.assign(inL.size(), -1.0f);
-    outR.assign(inR.size(), -1.0f);
-    inputs[0] = inL.data();
-    inputs[1] = inR.data();
-    outputs[0] = outL.data();
-    outputs[1] = outR.data();
-    fields[0] = inputs;
-    fields[1] = outputs;
-    fields[2] = &numSamples;
-    fields[3] = &clock;
-    void* contexts[1] = {fields.data()};
-    render(contexts, contexts + 1);
-  }
-
-  std::string ParamID(int index) const {
-    char id[64] = {};
-    EXPECT_EQ(params->GetParameterIDFromIndex(index, id, sizeof id), 0);
-    return id;
-  }
-
-  RecordingController controller;
-  std::unique_ptr<AAX_IEffectParameters> params;
-  AAX_RenderProc render = nullptr;
-
- private:
-  void Reset(int field) {
-    EXPECT_EQ(params->ResetFieldData(field, &placeholders[field], 4), 0);
-    fields[field] = &placeholders[field];
-  }
-
-  std::vector<void*> fields;
-  std::vector<uint32_t> placeholders;
-  void* privateData = nullptr;
-  float* inputs[2] = {};
-  float* outputs[2] = {};
-  int32_t numSamples = 0;
-  int64_t clock = 0;
-};
-
 class AAXInstance : public AAXModule {
  protected:
   void SetUp() override {
@@ -414,18 +320,8 @@ class AAXInstance : public AAXModule {
   }
 };
 
-std::vector<uint8_t> LittleEndianDoubles(const std::vector<double>& values) {
-  std::vector<uint8_t> bytes;
-  for (double v : values) {
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<uint8_t>(bits >> (8 * i)));
-  }
-  return bytes;
-}
-
 TEST_F(AAXInstance, RegistersMasterBypassThenTheSevenByNumber) {
-  Instance instance(host, 44100.0);
+  LoadedInstance instance(host, 44100.0);
   ASSERT_NE(instance.params, nullptr);
   int32_t count = -1;
   ASSERT_EQ(instance.Initialize(), 0);
@@ -467,14 +363,14 @@ TEST_F(AAXInstance, InitialisationTakesTheHostRateAndReportsTheLatency) {
     int32_t latency;
   };
   for (const Case& c : {Case{44100.0, 500}, Case{96000.0, 1000}, Case{192000.0, 2000}}) {
-    Instance instance(host, c.rate);
+    LoadedInstance instance(host, c.rate);
     ASSERT_EQ(instance.Initialize(), 0);
     EXPECT_EQ(instance.controller.latencies, std::vector<int32_t>{c.latency}) << c.rate;
   }
 }
 
 TEST_F(AAXInstance, StateChunkIsTheSerialisedParameters) {
-  Instance instance(host, 44100.0);
+  LoadedInstance instance(host, 44100.0);
   ASSERT_EQ(instance.Initialize(), 0);
   int32_t nChunks = 0;
   ASSERT_EQ(instance.params->GetNumberOfChunks(&nChunks), 0);
@@ -510,7 +406,7 @@ TEST_F(AAXInstance, StateChunkIsTheSerialisedParameters) {
 
 // Mono input passes the effect unchanged apart from the look-ahead delay (500 samples at 44.1 kHz).
 TEST_F(AAXInstance, RenderStartsAfreshWheneverTheBlockGrows) {
-  Instance instance(host, 44100.0);
+  LoadedInstance instance(host, 44100.0);
   ASSERT_EQ(instance.Initialize(), 0);
   std::vector<float> outL, outR;
   auto block = [&](int n) {
@@ -546,7 +442,7 @@ TEST_F(AAXInstance, RenderStartsAfreshWheneverTheBlockGrows) {
 }
 
 TEST_F(AAXInstance, HostUpdatesReachTheProcessing) {
-  Instance instance(host, 44100.0);
+  LoadedInstance instance(host, 44100.0);
   ASSERT_EQ(instance.Initialize(), 0);
   // Width 0 %: both outputs carry the mid signal.
   ASSERT_EQ(instance.params->UpdateParameterNormalizedValue("1", 0.0, AAX_eUpdateSource_Parameter), 0);
@@ -568,7 +464,7 @@ TEST_F(AAXInstance, HostUpdatesReachTheProcessing) {
 }
 
 TEST_F(AAXInstance, MasterBypassDelaysTheInputByTheLatency) {
-  Instance instance(host, 44100.0);
+  LoadedInstance instance(host, 44100.0);
   ASSERT_EQ(instance.Initialize(), 0);
   ASSERT_EQ(instance.params->UpdateParameterNormalizedValue("MasterBypassID", 1.0, AAX_eUpdateSource_Parameter), 0);
   double value = 0;
@@ -590,7 +486,7 @@ TEST_F(AAXInstance, MasterBypassDelaysTheInputByTheLatency) {
 TEST_F(AAXInstance, LiveObjectsKeepTheModuleLoaded) {
   EXPECT_EQ(module.canUnloadNow(&host.table), 0);
   {
-    Instance instance(host, 44100.0);
+    LoadedInstance instance(host, 44100.0);
     auto createGUI = reinterpret_cast<AAX_CreateEffectGUIProc>(host.procs.at(1));
     std::unique_ptr<AAX_IEffectGUI> gui(createGUI());
     ASSERT_NE(gui, nullptr);
@@ -623,7 +519,7 @@ class AAXEditor : public AAXInstance {
   }
   void* Container() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(parent)); }
   std::vector<Window> Children() { return testsupport::ChildWindows(display, parent); }
-  std::unique_ptr<AAX_IEffectGUI> NewGUI(Instance& instance) {
+  std::unique_ptr<AAX_IEffectGUI> NewGUI(LoadedInstance& instance) {
     auto create = reinterpret_cast<AAX_CreateEffectGUIProc>(host.procs.at(1));
     std::unique_ptr<AAX_IEffectGUI> gui(create());
     EXPECT_NE(gui, nullptr);
@@ -633,7 +529,7 @@ class AAXEditor : public AAXInstance {
     return gui;
   }
   // Half a second of a sine, the right channel the left times sign (+1 correlated, -1 opposed).
-  static void RenderSine(Instance& instance, float sign) {
+  static void RenderSine(LoadedInstance& instance, float sign) {
     std::vector<float> inL(441), inR(441), outL, outR;
     for (int b = 0; b < 50; ++b) {
       for (int i = 0; i < 441; ++i) {
@@ -650,7 +546,7 @@ class AAXEditor : public AAXInstance {
 };
 
 TEST_F(AAXEditor, TheContainerGetsTheEditorAndTheWakeupsDriveIt) {
-  Instance instance(host, 44100.0);
+  LoadedInstance instance(host, 44100.0);
   ASSERT_EQ(instance.Initialize(), 0);
   std::unique_ptr<AAX_IEffectGUI> gui = NewGUI(instance);
   ASSERT_NE(gui, nullptr);
@@ -690,7 +586,7 @@ TEST_F(AAXEditor, TheContainerGetsTheEditorAndTheWakeupsDriveIt) {
 }
 
 TEST_F(AAXEditor, OneEditorPerInstanceAndNoneLeftBehind) {
-  Instance instance(host, 44100.0);
+  LoadedInstance instance(host, 44100.0);
   ASSERT_EQ(instance.Initialize(), 0);
   std::unique_ptr<AAX_IEffectGUI> first = NewGUI(instance);
   std::unique_ptr<AAX_IEffectGUI> second = NewGUI(instance);
@@ -724,7 +620,7 @@ TEST_F(AAXEditor, ContainerDestroyedUnderTheEditorLeavesTheHostRunning) {
           Display* hostDisplay = nullptr;
           Window container = 0;
           if (!testsupport::OpenParentWindow(server.Name(), hostDisplay, container, 900, 500)) std::_Exit(2);
-          Instance instance(host, 44100.0);
+          LoadedInstance instance(host, 44100.0);
           if (instance.Initialize() != 0) std::_Exit(3);
           std::unique_ptr<AAX_IEffectGUI> gui = NewGUI(instance);
           if (gui->SetViewContainer(reinterpret_cast<void*>(static_cast<uintptr_t>(container))) != 0) std::_Exit(4);
@@ -747,7 +643,7 @@ TEST_F(AAXEditor, ContainerDestroyedUnderTheEditorLeavesTheHostRunning) {
 
 // Dragging the editor's corner scales it up to its largest scale; the host is asked to resize the container.
 TEST_F(AAXEditor, CornerResizeAsksTheHostToResizeTheContainer) {
-  Instance instance(host, 44100.0);
+  LoadedInstance instance(host, 44100.0);
   ASSERT_EQ(instance.Initialize(), 0);
   std::unique_ptr<AAX_IEffectGUI> gui = NewGUI(instance);
   ASSERT_EQ(gui->SetViewContainer(Container()), 0);

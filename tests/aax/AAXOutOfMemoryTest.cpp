@@ -2,12 +2,12 @@
 // exception crosses into the host. The test host replaces the global allocation functions, which the loaded
 // module binds to as well, and makes them fail for the duration of one call. One thread.
 #include <gtest/gtest.h>
-#include <pixman.h>
 
 #include <cstdlib>
 #include <new>
 #include <vector>
 
+#include "HostPixman.h"
 #include "LoadedModule.h"
 
 namespace {
@@ -27,13 +27,13 @@ void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
+using aaxtest::kHostPixmanVersion;
 using aaxtest::LoadedInstance;
 using aaxtest::LoadedModule;
 
 namespace {
 
 constexpr AAX_CTypeID kStateChunkId = AAX_FourCC('I', 'P', 's', 't');
-const int kHostPixmanVersion = pixman_version();
 
 // Runs one call with every allocation failing; true when an exception came out of it.
 template <class F>

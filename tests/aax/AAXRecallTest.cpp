@@ -5,7 +5,6 @@
 // recalls come from a thread of their own.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <pixman.h>
 
 #include <array>
 #include <atomic>
@@ -17,15 +16,17 @@
 #include <thread>
 #include <vector>
 
-#include "AAX_IEffectParameters.h"
+#include "HostPixman.h"
+#include "LoadedModule.h"
 #include "PrivateXServer.h"
 #include "RecordingHost.h"
 // Xlib last: its macros (Bool, None, Status) would clash with the names above.
 #include "EditorPixels.h"
 #include "XWindowProbe.h"
 
+using aaxtest::LittleEndianDoubles;
+using aaxtest::LoadedModule;
 using aaxtest::RecordingController;
-using aaxtest::RecordingHost;
 using testsupport::Capture;
 using testsupport::Eventually;
 using testsupport::Frame;
@@ -33,10 +34,6 @@ using testsupport::Join;
 using testsupport::RegionsThatDiffer;
 
 namespace {
-
-// Hosts with a graphical interface already hold pixman (through cairo), so unloading the module leaves it and its
-// tables in place; this host holds it too.
-const int kHostPixmanVersion = pixman_version();
 
 using Values = std::array<double, 7>;
 // Width, Correlation Limiter, Bypass, Speed, Frequency, BassMono, GainTrim.
@@ -46,34 +43,19 @@ const Values kRecalled = {180, 0, 0, 0.9, 250, 1, -3};
 
 // The state chunk: the seven values as little-endian doubles.
 std::vector<uint8_t> ChunkBytes(const Values& values) {
-  std::vector<uint8_t> bytes;
-  for (double v : values) {
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<uint8_t>(bits >> (8 * i)));
-  }
-  return bytes;
+  return LittleEndianDoubles(std::vector<double>(values.begin(), values.end()));
 }
 
 class AAXRecallTest : public ::testing::Test {
  public:
   void SetUp() override {
-    (void)kHostPixmanVersion;
-    handle = dlopen(SPANWRIGHT_AAX_MODULE, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(handle, nullptr) << dlerror();
-    startup = reinterpret_cast<ACFStartupProc>(dlsym(handle, "ACFStartup"));
-    shutdown = reinterpret_cast<ACFShutdownProc>(dlsym(handle, "ACFShutdown"));
-    auto registerPlugin = reinterpret_cast<ACFRegisterPluginProc>(dlsym(handle, "ACFRegisterPlugin"));
-    ASSERT_TRUE(startup && shutdown && registerPlugin);
-    ASSERT_EQ(startup(&host.table), 0);
-    void* definition = nullptr;
-    ASSERT_EQ(registerPlugin(&host.table, &definition), 0);
+    ASSERT_TRUE(module.Ready()) << dlerror();
 
-    params.reset(reinterpret_cast<AAX_CreateEffectParametersProc>(host.procs.at(0))());
+    params.reset(reinterpret_cast<AAX_CreateEffectParametersProc>(module.host.procs.at(0))());
     ASSERT_NE(params, nullptr);
     ASSERT_EQ(params->Initialize(&controller.controller), 0);
     ASSERT_EQ(params->GetChunkIDFromIndex(0, &chunkID), 0);
-    gui.reset(reinterpret_cast<AAX_CreateEffectGUIProc>(host.procs.at(1))());
+    gui.reset(reinterpret_cast<AAX_CreateEffectGUIProc>(module.host.procs.at(1))());
     ASSERT_NE(gui, nullptr);
     ASSERT_EQ(gui->Initialize(params.get()), 0);
 
@@ -101,8 +83,6 @@ class AAXRecallTest : public ::testing::Test {
       params.reset();
     }
     if (display) XCloseDisplay(display);
-    if (shutdown) shutdown(&host.table);
-    if (handle) dlclose(handle);
   }
 
   void SetChunk(const Values& values) {
@@ -149,10 +129,7 @@ class AAXRecallTest : public ::testing::Test {
     EXPECT_TRUE(same) << "after one tick these controls still show the old values: " << Join(differ);
   }
 
-  void* handle = nullptr;
-  ACFStartupProc startup = nullptr;
-  ACFShutdownProc shutdown = nullptr;
-  RecordingHost host;
+  LoadedModule module;
   RecordingController controller{44100.0};
   std::unique_ptr<AAX_IEffectParameters> params;
   std::unique_ptr<AAX_IEffectGUI> gui;
