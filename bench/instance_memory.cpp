@@ -46,13 +46,12 @@ constexpr double kRate = 48000.0;
 void Vst3Instance(benchmark::State& state) {
   testhost::Module module(SPANWRIGHT_VST3_BUNDLE);
   Steinberg::IPluginFactory* factory = module.getFactory();
-  const testhost::Uid classId(0xF2AEE70D, 0x00DE4F4E, 0x4F6D6272, 0x61757774);
   testhost::StereoBlock<float> block(kBlockFrames);
   long long held = 0;
   for (auto _ : state) {
     std::optional<testhost::Instance> plug;
     const long long before = gLiveBytes;
-    plug.emplace(factory, classId);
+    plug.emplace(factory, testhost::kClassId);
     plug->Setup(kRate, kBlockFrames);
     plug->Start();
     block.Process(plug->processor);

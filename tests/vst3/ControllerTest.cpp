@@ -7,52 +7,21 @@
 #include <memory>
 #include <string>
 
-#include "TestHost.h"
+#include "PluginFixture.h"
 
 using namespace testhost;
 
 namespace {
 
-const Uid kClassId(0xF2AEE70D, 0x00DE4F4E, 0x4F6D6272, 0x61757774);
-constexpr uint32_t kHostBypassId = 65536;
-constexpr uint32_t kPresetId = 65537;
 constexpr int32_t kCanAutomate = 1, kIsList = 8, kIsProgramChange = 1 << 15, kIsBypass = 1 << 16;
-
-std::string Text(const char16* s) {
-  std::string out;
-  for (int i = 0; i < 128 && s[i]; ++i) out += static_cast<char>(s[i]);
-  return out;
-}
 
 void ToString128(const char* text, String128 out) {
   std::memset(out, 0, sizeof(String128));
   for (int i = 0; text[i] && i < 127; ++i) out[i] = static_cast<char16>(text[i]);
 }
 
-std::vector<uint8_t> StateBytes(const double (&values)[7], int32_t hostBypass) {
-  std::vector<uint8_t> bytes(60);
-  for (int i = 0; i < 7; ++i) {
-    uint64_t bits;
-    std::memcpy(&bits, &values[i], 8);
-    for (int b = 0; b < 8; ++b) bytes[i * 8 + b] = static_cast<uint8_t>(bits >> (8 * b));
-  }
-  for (int b = 0; b < 4; ++b) bytes[56 + b] = static_cast<uint8_t>(static_cast<uint32_t>(hostBypass) >> (8 * b));
-  return bytes;
-}
-
-class ControllerTest : public ::testing::Test {
+class ControllerTest : public InstanceTest {
  protected:
-  void SetUp() override {
-    factory = module.getFactory();
-    plug = std::make_unique<Instance>(factory, kClassId);
-  }
-  void TearDown() override {
-    plug.reset();
-    factory->release();
-  }
-  Module module{SPANWRIGHT_VST3_BUNDLE};
-  IPluginFactory* factory = nullptr;
-  std::unique_ptr<Instance> plug;
 };
 
 struct ExpectedParam {
@@ -165,12 +134,12 @@ TEST_F(ControllerTest, RootUnitCarriesTheFactoryPresetList) {
 }
 
 TEST_F(ControllerTest, FreshStateIsTheSevenDefaultsThenTheHostBypassFlag) {
-  const double defaults[7] = {100.0, 0.0, 0.0, 0.5, 90.0, 0.0, 0.0};
+  const std::array<double, 7> defaults = {100.0, 0.0, 0.0, 0.5, 90.0, 0.0, 0.0};
   EXPECT_EQ(StateBytes(defaults, 0), plug->State());
 }
 
 TEST_F(ControllerTest, StateRoundTripsThroughBothSides) {
-  const double values[7] = {150.0, 1.0, 0.0, 0.25, 200.0, 1.0, -2.5};
+  const std::array<double, 7> values = {150.0, 1.0, 0.0, 0.25, 200.0, 1.0, -2.5};
   MemoryStream in(StateBytes(values, 1));
   ASSERT_EQ(kResultOk, plug->component->setState(&in));
   EXPECT_EQ(StateBytes(values, 1), plug->State());
@@ -185,7 +154,7 @@ TEST_F(ControllerTest, StateRoundTripsThroughBothSides) {
 }
 
 TEST_F(ControllerTest, StateIsReadFromTheStreamsCurrentPosition) {
-  const double values[7] = {20.0, 0.0, 1.0, 1.0, 30.0, 0.0, 5.0};
+  const std::array<double, 7> values = {20.0, 0.0, 1.0, 1.0, 30.0, 0.0, 5.0};
   std::vector<uint8_t> bytes = {'h', 'o', 's', 't'};
   const std::vector<uint8_t> state = StateBytes(values, 0);
   bytes.insert(bytes.end(), state.begin(), state.end());
@@ -205,11 +174,11 @@ TEST_F(ControllerTest, StateIsReadFromTheStreamsCurrentPosition) {
 }
 
 TEST_F(ControllerTest, ValuesOutOfRangeAreSnappedAndClampedOnRestore) {
-  const double stored[7] = {250.0, 0.6, -1.0, 0.123, 10.0, 7.0, -2.54};
+  const std::array<double, 7> stored = {250.0, 0.6, -1.0, 0.123, 10.0, 7.0, -2.54};
   MemoryStream in(StateBytes(stored, 0));
   ASSERT_EQ(kResultOk, plug->component->setState(&in));
   // Lists snap to their items; continuous values keep their precision inside the range.
-  const double expected[7] = {200.0, 1.0, 0.0, 0.123, 30.0, 1.0, -2.54};
+  const std::array<double, 7> expected = {200.0, 1.0, 0.0, 0.123, 30.0, 1.0, -2.54};
   const std::vector<uint8_t> got = plug->State();
   for (int i = 0; i < 7; ++i) {
     double v;
@@ -219,18 +188,18 @@ TEST_F(ControllerTest, ValuesOutOfRangeAreSnappedAndClampedOnRestore) {
 }
 
 TEST_F(ControllerTest, ShortOrDamagedStateIsRefusedAndChangesNothing) {
-  const double values[7] = {150.0, 1.0, 0.0, 0.25, 200.0, 1.0, -2.5};
+  const std::array<double, 7> values = {150.0, 1.0, 0.0, 0.25, 200.0, 1.0, -2.5};
   MemoryStream setup(StateBytes(values, 1));
   ASSERT_EQ(kResultOk, plug->component->setState(&setup));
   const std::vector<uint8_t> before = plug->State();
 
-  const double other[7] = {0.0, 0.0, 1.0, 1.0, 30.0, 0.0, 5.0};
+  const std::array<double, 7> other = {0.0, 0.0, 1.0, 1.0, 30.0, 0.0, 5.0};
   std::vector<uint8_t> shortState = StateBytes(other, 0);
   shortState.resize(59);
   std::vector<uint8_t> paramsOnly = StateBytes(other, 0);
   paramsOnly.resize(56);
-  const double nanValues[7] = {0.0, 0.0, 1.0, std::nan(""), 30.0, 0.0, 5.0};
-  const double infValues[7] = {0.0, 0.0, 1.0, 1.0, INFINITY, 0.0, 5.0};
+  const std::array<double, 7> nanValues = {0.0, 0.0, 1.0, std::nan(""), 30.0, 0.0, 5.0};
+  const std::array<double, 7> infValues = {0.0, 0.0, 1.0, 1.0, INFINITY, 0.0, 5.0};
   const std::vector<std::vector<uint8_t>> refused = {{}, shortState, paramsOnly, StateBytes(nanValues, 0),
                                                      StateBytes(infValues, 0)};
   for (size_t k = 0; k < refused.size(); ++k) {

@@ -7,40 +7,20 @@
 #include <memory>
 #include <string>
 
-#include "TestHost.h"
+#include "PluginFixture.h"
 
 using namespace testhost;
 
 namespace {
 
-const Uid kClassId(0xF2AEE70D, 0x00DE4F4E, 0x4F6D6272, 0x61757774);
-
-std::string Text(const char16* s) {
-  std::string out;
-  for (int i = 0; i < 128 && s[i]; ++i) out += static_cast<char>(s[i]);
-  return out;
-}
-
-class DisplayTextTest : public ::testing::Test {
+class DisplayTextTest : public InstanceTest {
  protected:
-  void SetUp() override {
-    factory = module.getFactory();
-    plug = std::make_unique<Instance>(factory, kClassId);
-  }
-  void TearDown() override {
-    plug.reset();
-    factory->release();
-  }
   std::string Shown(uint32_t id, double normalized) {
     String128 s;
     std::memset(s, 0, sizeof s);
     EXPECT_EQ(kResultOk, plug->controller->getParamStringByValue(id, normalized, s));
     return Text(s);
   }
-
-  Module module{SPANWRIGHT_VST3_BUNDLE};
-  IPluginFactory* factory = nullptr;
-  std::unique_ptr<Instance> plug;
 };
 
 // Positions as a host sends them. Width is 200 x, GainTrim -5 + 10 x, Speed x, Frequency 30 x 10^x. A few of

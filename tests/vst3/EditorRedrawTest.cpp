@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "PrivateXServer.h"
-#include "TestHost.h"
+#include "PluginFixture.h"
 // Xlib last: its macros (Bool, None, Status) would clash with the names above.
 #include "XWindowProbe.h"
 #include <X11/Xatom.h>
@@ -21,23 +21,18 @@ using testsupport::Eventually;
 
 namespace {
 
-const Uid kClassId(0xF2AEE70D, 0x00DE4F4E, 0x4F6D6272, 0x61757774);
-constexpr const char* kX11 = "X11EmbedWindowID";
-constexpr uint64_t kFrameMs = 16;
 // Parameter ids: the parameter indices.
 constexpr uint32_t kWidthId = 0, kSpeedId = 3, kFrequencyId = 4, kBassMonoId = 5, kGainTrimId = 6;
 
-class EditorRedrawTest : public ::testing::Test {
+class EditorRedrawTest : public InstanceTest {
  public:
   void SetUp() override {
     if (server.Name().empty()) GTEST_SKIP() << "Xvfb is not available";
     ASSERT_TRUE(testsupport::OpenParentWindow(server.Name(), display, parent));
-    factory = module.getFactory();
-    plug = std::make_unique<Instance>(factory, kClassId);
+    InstanceTest::SetUp();
   }
   void TearDown() override {
-    plug.reset();
-    if (factory) factory->release();
+    InstanceTest::TearDown();
     if (display) XCloseDisplay(display);
   }
 
@@ -80,9 +75,6 @@ class EditorRedrawTest : public ::testing::Test {
   testsupport::PrivateXServer server;
   Display* display = nullptr;
   Window parent = 0;
-  Module module{SPANWRIGHT_VST3_BUNDLE};
-  IPluginFactory* factory = nullptr;
-  std::unique_ptr<Instance> plug;
 };
 
 // The parent window is 1100 x 700 on a 1024 x 768 screen: every editor size here fits on it.

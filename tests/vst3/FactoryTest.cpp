@@ -12,7 +12,6 @@ using namespace testhost;
 
 namespace {
 
-const Uid kClassId(0xF2AEE70D, 0x00DE4F4E, 0x4F6D6272 /* "Ombr" */, 0x61757774 /* "auwt" */);
 
 // A text field as the host must find it: the text, then zero bytes to the end of the field.
 template <size_t N>

@@ -14,31 +14,24 @@
 #include <string>
 #include <thread>
 
-#include "TestHost.h"
+#include "PluginFixture.h"
 
 using namespace testhost;
 
 namespace {
 
-const Uid kClassId(0xF2AEE70D, 0x00DE4F4E, 0x4F6D6272, 0x61757774);
-constexpr uint32_t kHostBypassId = 65536;
 constexpr int kBlockFrames = 512;
 constexpr float kLoud = 0.9f;
 constexpr float kQuiet = 0.0035f;
 
-class HostEdgeTest : public ::testing::Test {
+class HostEdgeTest : public BundleTest {
  public:
-  void SetUp() override { factory = module.getFactory(); }
-  void TearDown() override { factory->release(); }
   std::unique_ptr<Instance> Started(double rate, int32_t sampleSize) {
     auto plug = std::make_unique<Instance>(factory, kClassId);
     EXPECT_EQ(kResultOk, plug->Setup(rate, kBlockFrames, sampleSize));
     plug->Start();
     return plug;
   }
-
-  Module module{SPANWRIGHT_VST3_BUNDLE};
-  IPluginFactory* factory = nullptr;
 };
 
 // Everything a host fed an instance and got back, frame by frame.

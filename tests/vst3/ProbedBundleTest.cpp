@@ -15,7 +15,6 @@ using namespace testhost;
 
 namespace {
 
-const Uid kClassId(0xF2AEE70D, 0x00DE4F4E, 0x4F6D6272, 0x61757774);
 
 class ProbedBundleTest : public ::testing::Test {
  protected:

@@ -8,25 +8,17 @@
 #include <memory>
 #include <random>
 
-#include "TestHost.h"
+#include "PluginFixture.h"
 
 using namespace testhost;
 
 namespace {
 
-const Uid kClassId(0xF2AEE70D, 0x00DE4F4E, 0x4F6D6272, 0x61757774);
-constexpr uint32_t kHostBypassId = 65536;
-constexpr uint32_t kPresetId = 65537;
 constexpr int32_t kLatencyChanged = 8;
 
-class ProcessorTest : public ::testing::Test {
+class ProcessorTest : public BundleTest {
  protected:
-  void SetUp() override { factory = module.getFactory(); }
-  void TearDown() override { factory->release(); }
   std::unique_ptr<Instance> Make() { return std::make_unique<Instance>(factory, kClassId); }
-
-  Module module{SPANWRIGHT_VST3_BUNDLE};
-  IPluginFactory* factory = nullptr;
 };
 
 template <class T>

@@ -32,7 +32,6 @@ using namespace testhost;
 
 namespace {
 
-const Uid kClassId(0xF2AEE70D, 0x00DE4F4E, 0x4F6D6272, 0x61757774);
 
 // Counts the allocations made by one call on this thread.
 template <class F>

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "PrivateXServer.h"
-#include "TestHost.h"
+#include "PluginFixture.h"
 // Xlib last: its macros (Bool, None, Status) would clash with the names above.
 #include "EditorPixels.h"
 #include "XWindowProbe.h"
@@ -31,11 +31,6 @@ using testsupport::SetScreenDpi;
 
 namespace {
 
-const Uid kClassId(0xF2AEE70D, 0x00DE4F4E, 0x4F6D6272, 0x61757774);
-constexpr const char* kX11 = "X11EmbedWindowID";
-constexpr uint64_t kIdleMs = 20;
-constexpr uint64_t kFrameMs = 16;
-constexpr uint32_t kPresetId = 65537;
 
 using Values = std::array<double, 7>;
 // Width, Correlation Limiter, Bypass, Speed, Frequency, BassMono, GainTrim.
@@ -43,32 +38,18 @@ const Values kDefaults = {100, 0, 0, 0.5, 90, 0, 0};
 // Far from the defaults everywhere a control shows it; BassMono 1 switches the correction off and greys Frequency.
 const Values kRecalled = {180, 0, 0, 0.9, 250, 1, -3};
 
-// The deliverable's saved state: the seven values as little-endian doubles, then the host-bypass flag.
-std::vector<uint8_t> StateBytes(const Values& values) {
-  std::vector<uint8_t> bytes;
-  for (double v : values) {
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<uint8_t>(bits >> (8 * i)));
-  }
-  bytes.insert(bytes.end(), 4, 0);
-  return bytes;
-}
-
 // One instance of the bundle and a host window on a private X server, with the run loop's two timers.
-class OpenEditorTest : public ::testing::Test {
+class OpenEditorTest : public InstanceTest {
  public:
   void SetUp() override {
-    factory = module.getFactory();
-    plug = std::make_unique<Instance>(factory, kClassId);
+    InstanceTest::SetUp();
     if (server.Name().empty()) GTEST_SKIP() << "Xvfb is not available";
     ASSERT_TRUE(testsupport::OpenParentWindow(server.Name(), display, parent));
   }
   void TearDown() override {
     if (view) Close();
-    plug.reset();
+    InstanceTest::TearDown();
     if (display) XCloseDisplay(display);
-    factory->release();
   }
 
   void Open() {
@@ -111,9 +92,6 @@ class OpenEditorTest : public ::testing::Test {
     ASSERT_EQ(plug->component->setState(&stream), kResultOk);
   }
 
-  Module module{SPANWRIGHT_VST3_BUNDLE};
-  IPluginFactory* factory = nullptr;
-  std::unique_ptr<Instance> plug;
   PrivateXServer server;
   Display* display = nullptr;
   Window parent = 0;

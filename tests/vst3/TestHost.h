@@ -8,6 +8,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -24,6 +25,36 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 inline bool SameId(const void* tuid, const Uid& id) { return std::memcmp(tuid, id.b, 16) == 0; }
+
+// The plug-in's class as its factory lists it.
+inline const Uid kClassId(0xF2AEE70D, 0x00DE4F4E, 0x4F6D6272 /* "Ombr" */, 0x61757774 /* "auwt" */);
+// The two parameters after the seven: the host's bypass and the program list's selector.
+constexpr uint32_t kHostBypassId = 65536;
+constexpr uint32_t kPresetId = 65537;
+// The window type a Linux host attaches a view to, and the periods of the editor's two timers on the run loop.
+constexpr const char* kX11 = "X11EmbedWindowID";
+constexpr uint64_t kIdleMs = 20;
+constexpr uint64_t kFrameMs = 16;  // 60 frames per second, rounded down
+
+// A String128 as ASCII, up to its terminator.
+inline std::string Text(const char16* s) {
+  std::string out;
+  for (int i = 0; i < 128 && s[i]; ++i) out += static_cast<char>(s[i]);
+  return out;
+}
+
+// The saved state as a host stores it: the seven values (Width, Correlation Limiter, Bypass, Speed, Frequency,
+// BassMono, GainTrim) as little-endian doubles, then the host-bypass flag as a little-endian int32.
+inline std::vector<uint8_t> StateBytes(const std::array<double, 7>& values, int32_t hostBypass = 0) {
+  std::vector<uint8_t> bytes(60);
+  for (int i = 0; i < 7; ++i) {
+    uint64_t bits;
+    std::memcpy(&bits, &values[i], 8);
+    for (int b = 0; b < 8; ++b) bytes[i * 8 + b] = static_cast<uint8_t>(bits >> (8 * b));
+  }
+  for (int b = 0; b < 4; ++b) bytes[56 + b] = static_cast<uint8_t>(static_cast<uint32_t>(hostBypass) >> (8 * b));
+  return bytes;
+}
 
 // The three entry points, resolved from a loaded module.
 class Module {

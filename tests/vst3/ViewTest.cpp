@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "PrivateXServer.h"
-#include "TestHost.h"
+#include "PluginFixture.h"
 // Xlib last: its macros (Bool, None, Status) would clash with the names above.
 #include "XWindowProbe.h"
 
@@ -21,31 +21,15 @@ using testsupport::PrivateXServer;
 
 namespace {
 
-const Uid kClassId(0xF2AEE70D, 0x00DE4F4E, 0x4F6D6272, 0x61757774);
-constexpr const char* kX11 = "X11EmbedWindowID";
-constexpr uint64_t kIdleMs = 20;
-constexpr uint64_t kFrameMs = 16;  // 60 frames per second, rounded down
 // The correlation meter's strip in the editor: (35.5, 200) to (264.5, 209).
 constexpr int kCorrLeft = 36, kCorrRight = 264, kCorrRow = 204;
 
 bool SameRect(const ViewRect& r, int32_t w, int32_t h) { return r.left == 0 && r.top == 0 && r.right == w && r.bottom == h; }
 
 // An instance with its controller, no X server needed.
-class ViewTest : public ::testing::Test {
+class ViewTest : public InstanceTest {
  public:
-  void SetUp() override {
-    factory = module.getFactory();
-    plug = std::make_unique<Instance>(factory, kClassId);
-  }
-  void TearDown() override {
-    plug.reset();
-    factory->release();
-  }
   IPlugView* NewView() { return plug->controller->createView("editor"); }
-
-  Module module{SPANWRIGHT_VST3_BUNDLE};
-  IPluginFactory* factory = nullptr;
-  std::unique_ptr<Instance> plug;
 };
 
 TEST_F(ViewTest, CreateViewGivesAnEditorViewOnlyForTheEditorName) {

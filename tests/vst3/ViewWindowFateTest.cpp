@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "PrivateXServer.h"
-#include "TestHost.h"
+#include "PluginFixture.h"
 // Xlib last: its macros (Bool, None, Status) would clash with the names above.
 #include "XTestHost.h"
 #include "XWindowProbe.h"
@@ -20,19 +20,12 @@ using testsupport::PrivateXServer;
 
 namespace {
 
-const Uid kClassId(0xF2AEE70D, 0x00DE4F4E, 0x4F6D6272, 0x61757774);
-constexpr const char* kX11 = "X11EmbedWindowID";
-constexpr uint64_t kIdleMs = 20;
-constexpr uint64_t kFrameMs = 16;
 
-class ViewWindowFate : public ::testing::Test {
+class ViewWindowFate : public BundleTest {
  public:
   void SetUp() override {
     if (server.Name().empty()) GTEST_SKIP() << "Xvfb is not available";
-    factory = module.getFactory();
-  }
-  void TearDown() override {
-    if (factory) factory->release();
+    BundleTest::SetUp();
   }
 
   // A host on its own connection with an instance whose view is attached to a fresh parent window.
@@ -75,8 +68,6 @@ class ViewWindowFate : public ::testing::Test {
     bool ok = false;
   };
 
-  Module module{SPANWRIGHT_VST3_BUNDLE};
-  IPluginFactory* factory = nullptr;
   PrivateXServer server;
 };
 

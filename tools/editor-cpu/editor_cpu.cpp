@@ -40,9 +40,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-const Uid kClassId(0xF2AEE70D, 0x00DE4F4E, 0x4F6D6272, 0x61757774);
-constexpr uint64_t kFrameMs = 16;
-constexpr uint64_t kIdleMs = 20;
 constexpr double kSampleRate = 48000.0;
 constexpr int kBlock = 480;  // 10 ms
 
