@@ -77,6 +77,21 @@ struct HostBypass {
   ParamChanges on, off;
 };
 
+// Where each bypass case starts: a started instance, its latency, the case's name for messages, the stream fed
+// so far and the host's two bypass changes.
+template <class T>
+struct BypassRun {
+  BypassRun(HostEdgeTest& test, double rate, int32_t sampleSize)
+      : plug(test.Started(rate, sampleSize)),
+        latency(static_cast<int>(plug->processor->getLatencySamples())),
+        what(std::to_string(static_cast<int>(rate)) + " Hz, " + (sizeof(T) == 8 ? "64" : "32") + "-bit") {}
+  std::unique_ptr<Instance> plug;
+  int latency;
+  std::string what;
+  Stream<T> s;
+  HostBypass bypass;
+};
+
 // From its first frame, a bypassed stretch is the input of exactly one latency earlier, whatever the ring held.
 template <class T>
 void ExpectPassedThrough(const Stream<T>& s, int from, int to, int latency, const std::string& what) {
@@ -89,11 +104,8 @@ void ExpectPassedThrough(const Stream<T>& s, int from, int to, int latency, cons
 
 template <class T>
 void EngagingTheBypassIsSeamless(HostEdgeTest& test, double rate, int32_t sampleSize) {
-  auto plug = test.Started(rate, sampleSize);
-  const int latency = static_cast<int>(plug->processor->getLatencySamples());
-  const std::string what = std::to_string(static_cast<int>(rate)) + " Hz, " + (sizeof(T) == 8 ? "64" : "32") + "-bit";
-  Stream<T> s;
-  HostBypass bypass;
+  BypassRun<T> run(test, rate, sampleSize);
+  auto& [plug, latency, what, s, bypass] = run;
   ParamChanges &on = bypass.on, &off = bypass.off;
   Feed(*plug, s, 12, kLoud, 1);
   const int firstOn = s.Frames();
@@ -118,11 +130,8 @@ TEST_F(HostEdgeTest, EngagingTheHostBypassPassesTheInputOfExactlyOneLatencyEarli
 // processing goes on from the release as a freshly started instance would from one latency before it.
 template <class T>
 void ReleasingTheBypassReplaysNothing(HostEdgeTest& test, double rate, int32_t sampleSize) {
-  auto plug = test.Started(rate, sampleSize);
-  const int latency = static_cast<int>(plug->processor->getLatencySamples());
-  const std::string what = std::to_string(static_cast<int>(rate)) + " Hz, " + (sizeof(T) == 8 ? "64" : "32") + "-bit";
-  Stream<T> s;
-  HostBypass bypass;
+  BypassRun<T> run(test, rate, sampleSize);
+  auto& [plug, latency, what, s, bypass] = run;
   ParamChanges &on = bypass.on, &off = bypass.off;
   Feed(*plug, s, 12, kLoud, 11);
   Feed(*plug, s, 8, kQuiet, 12, &on);

@@ -45,6 +45,11 @@ class ViewWindowFate : public BundleTest {
       }
       if (display) XCloseDisplay(display);
     }
+    // The host's window goes away under the attached view, as when the host closes it without asking.
+    void DestroyParent() {
+      XDestroyWindow(display, parent);
+      XSync(display, False);
+    }
     // Lets what the host sent reach the editor's connection, then lets the loop report it readable once.
     void DeliverPending() {
       XSync(display, False);
@@ -108,8 +113,7 @@ TEST_F(ViewWindowFate, ParentDestroyedBeforeRemovedLeavesTheHostRunning) {
           Host host(factory, server.Name());
           if (!host.ok) std::_Exit(3);
           host.Ticks(3);
-          XDestroyWindow(host.display, host.parent);
-          XSync(host.display, False);
+          host.DestroyParent();
           if (host.view->removed() != kResultOk) std::_Exit(4);
           if (!host.frame.runLoop.timers.empty() || !host.frame.runLoop.watches.empty()) std::_Exit(5);
         }
@@ -128,8 +132,7 @@ TEST_F(ViewWindowFate, ParentDestroyedBetweenFramesLeavesTheHostRunning) {
         Host host(factory, server.Name());
         if (!host.ok) std::_Exit(3);
         host.Ticks(3);
-        XDestroyWindow(host.display, host.parent);
-        XSync(host.display, False);
+        host.DestroyParent();
         host.Ticks(20);
         if (host.view->removed() != kResultOk) std::_Exit(4);
         std::_Exit(0);
