@@ -1,8 +1,10 @@
 // A private Xvfb server for tests that need a real X display: started on a free display number (Xvfb picks it
 // and reports it through -displayfd), stopped when the object goes. Name() is empty when Xvfb is missing or
-// did not start, so that tests can skip. Test thread only.
+// did not start, so that tests can skip. Also used by the editor CPU tool, which reads the server's CPU time and
+// keeps its complaints out of the report. Test thread only.
 #pragma once
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -17,13 +19,18 @@ namespace testsupport {
 
 class PrivateXServer {
  public:
-  PrivateXServer() {
+  // quiet: the server's own messages (display numbers in use and the like) go to /dev/null.
+  explicit PrivateXServer(bool quiet = false) {
     if (::access("/usr/bin/Xvfb", X_OK) != 0) return;
     int fds[2];
     if (::pipe(fds) != 0) return;
     const std::string fd = std::to_string(fds[1]);
     const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
-    if (::posix_spawn(&mPid, "/usr/bin/Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) mPid = 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (quiet) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (::posix_spawn(&mPid, "/usr/bin/Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) mPid = 0;
+    posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     pollfd p{fds[0], POLLIN, 0};
     std::string number;
@@ -45,6 +52,7 @@ class PrivateXServer {
   PrivateXServer& operator=(const PrivateXServer&) = delete;
 
   const std::string& Name() const { return mName; }
+  pid_t Pid() const { return mPid; }
   // Why Name() is empty, for the skip message: a missing tool names the package that brings it.
   static const char* Unavailable() {
     return ::access("/usr/bin/Xvfb", X_OK) != 0 ? "Xvfb is not installed: install the xvfb package"

@@ -10,12 +10,8 @@
 // found the correlation pill or the width meter's lines moved, so they show that the meters really move.
 // Usage: editor_cpu [--seconds N per phase, default 10] [--bundle path/to/Spanwright2.vst3]
 // Single-threaded: this thread plays both the host's user-interface thread and its audio thread.
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -29,11 +25,10 @@
 #include <string>
 #include <vector>
 
+#include "PrivateXServer.h"
 #include "TestHost.h"
 // Xlib last: its macros (Bool, None, Status) would clash with the names above.
 #include "XWindowProbe.h"
-
-extern char** environ;
 
 using namespace testhost;
 using Clock = std::chrono::steady_clock;
@@ -42,39 +37,6 @@ namespace {
 
 constexpr double kSampleRate = 48000.0;
 constexpr int kBlock = 480;  // 10 ms
-
-// A private X server; its process id is kept so that its CPU time can be read.
-struct XServer {
-  pid_t pid = 0;
-  std::string name;
-  XServer() {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
-    // Its complaints about display numbers in use would mix with the report.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (::posix_spawn(&pid, "/usr/bin/Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    pollfd p{fds[0], POLLIN, 0};
-    while (pid && ::poll(&p, 1, 10000) > 0) {
-      char c = 0;
-      if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
-      name += c;
-    }
-    ::close(fds[0]);
-    if (!name.empty()) name = ":" + name;
-  }
-  ~XServer() {
-    if (pid > 0) {
-      ::kill(pid, SIGTERM);
-      ::waitpid(pid, nullptr, 0);
-    }
-  }
-};
 
 // How far the width meter's two red lines stand from its middle along one row, in window pixels (-1: none).
 double WidthLineSpread(Display* d, Window w) {
@@ -260,15 +222,16 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--seconds")) seconds = std::atof(argv[i + 1]);
     else if (!std::strcmp(argv[i], "--bundle")) bundle = argv[i + 1];
   }
-  XServer server;
-  if (server.name.empty()) {
-    std::fprintf(stderr, "editor_cpu: Xvfb did not start\n");
+  // Quiet: the server's complaints about display numbers in use would mix with the report.
+  testsupport::PrivateXServer server(/*quiet=*/true);
+  if (server.Name().empty()) {
+    std::fprintf(stderr, "editor_cpu: %s\n", testsupport::PrivateXServer::Unavailable());
     return 1;
   }
   Display* display = nullptr;
   Window parent = 0;
-  if (!testsupport::OpenParentWindow(server.name, display, parent)) {
-    std::fprintf(stderr, "editor_cpu: no connection to %s\n", server.name.c_str());
+  if (!testsupport::OpenParentWindow(server.Name(), display, parent)) {
+    std::fprintf(stderr, "editor_cpu: no connection to %s\n", server.Name().c_str());
     return 1;
   }
   std::printf("bundle %s, %.0f s per phase, one core = 100 %%\n", bundle.c_str(), seconds);
@@ -276,7 +239,7 @@ int main(int argc, char** argv) {
               "line moves");
   try {
     Host host(bundle, display, parent);
-    host.mServerPid = server.pid;
+    host.mServerPid = server.Pid();
     const Phase phases[] = {{"closed", false, Signal::kTurning}, {"idle", true, Signal::kMono},
                             {"moving", true, Signal::kTurning}};
     for (const Phase& phase : phases) {
