@@ -21,8 +21,7 @@
 #include "PrivateXServer.h"
 #include "RecordingHost.h"
 // Xlib last: its macros (Bool, None, Status) would clash with the names above.
-#include "EditorPixels.h"
-#include "XWindowProbe.h"
+#include "RecallScenes.h"
 
 using aaxtest::LittleEndianDoubles;
 using aaxtest::LoadedModule;
@@ -31,15 +30,12 @@ using testsupport::Capture;
 using testsupport::Eventually;
 using testsupport::Frame;
 using testsupport::Join;
+using testsupport::kDefaults;
+using testsupport::kRecalled;
 using testsupport::RegionsThatDiffer;
+using testsupport::Values;
 
 namespace {
-
-using Values = std::array<double, 7>;
-// Width, Correlation Limiter, Bypass, Speed, Frequency, BassMono, GainTrim.
-const Values kDefaults = {100, 0, 0, 0.5, 90, 0, 0};
-// Far from the defaults everywhere a control shows it; BassMono 1 switches the correction off and greys Frequency.
-const Values kRecalled = {180, 0, 0, 0.9, 250, 1, -3};
 
 // The state chunk: the seven values as little-endian doubles.
 std::vector<uint8_t> ChunkBytes(const Values& values) {
@@ -106,27 +102,12 @@ class AAXRecallTest : public ::testing::Test {
     ASSERT_EQ(gui->TimerWakeup(), 0);
   }
   Frame Settled() {
-    Frame last;
-    for (int i = 0; i < 50; ++i) {
-      Tick();
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-      Frame now = Capture(display, child);
-      if (!now.pixels.empty() && now.pixels == last.pixels) return now;
-      last = std::move(now);
-    }
-    ADD_FAILURE() << "the editor never settled";
-    return last;
+    return testsupport::Settled(display, child, [this] { Tick(); });
   }
   // After one wakeup of each kind the window comes to show what a freshly opened editor shows (only the server's
   // delivery is waited for).
   void ExpectShownAfterOneTick(const Frame& expected) {
-    Tick();
-    std::vector<std::string> differ;
-    const bool same = Eventually([&] {
-      differ = RegionsThatDiffer(Capture(display, child), expected);
-      return differ.empty();
-    });
-    EXPECT_TRUE(same) << "after one tick these controls still show the old values: " << Join(differ);
+    testsupport::ExpectShownAfterOneTick(display, child, expected, [this] { Tick(); });
   }
 
   LoadedModule module;
@@ -171,16 +152,7 @@ TEST_F(AAXRecallTest, ChunksFromAnotherThreadWhileTheEditorTicks) {
   SetChunk(kDefaults);
   Open();
   Settled();
-  std::atomic<bool> done{false};
-  std::thread recaller([&] {
-    for (int i = 0; i < 60; ++i) SetChunk(i % 2 == 0 ? kDefaults : kRecalled);  // the last is kRecalled
-    done = true;
-  });
-  while (!done) {
-    Tick();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  recaller.join();
+  testsupport::RecallWhileTicking([this](const Values& values) { SetChunk(values); }, [this] { Tick(); });
   ExpectShownAfterOneTick(showsRecalled);
 }
 

@@ -17,26 +17,21 @@
 #include "PrivateXServer.h"
 #include "PluginFixture.h"
 // Xlib last: its macros (Bool, None, Status) would clash with the names above.
-#include "EditorPixels.h"
-#include "XWindowProbe.h"
+#include "RecallScenes.h"
 
 using namespace testhost;
 using testsupport::Capture;
 using testsupport::Eventually;
 using testsupport::Frame;
 using testsupport::Join;
+using testsupport::kDefaults;
+using testsupport::kRecalled;
 using testsupport::PrivateXServer;
 using testsupport::RegionsThatDiffer;
 using testsupport::SetScreenDpi;
+using testsupport::Values;
 
 namespace {
-
-
-using Values = std::array<double, 7>;
-// Width, Correlation Limiter, Bypass, Speed, Frequency, BassMono, GainTrim.
-const Values kDefaults = {100, 0, 0, 0.5, 90, 0, 0};
-// Far from the defaults everywhere a control shows it; BassMono 1 switches the correction off and greys Frequency.
-const Values kRecalled = {180, 0, 0, 0.9, 250, 1, -3};
 
 // One instance of the bundle and a host window on a private X server, with the run loop's two timers.
 class OpenEditorTest : public InstanceTest {
@@ -75,17 +70,10 @@ class OpenEditorTest : public InstanceTest {
   }
   // Ticks until the window's pixels stop changing: the editor as it shows after opening.
   Frame Settled() {
-    Frame last;
-    for (int i = 0; i < 50; ++i) {
+    return testsupport::Settled(display, child, [this] {
       frame.runLoop.FireEvents();
       Tick();
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-      Frame now = Capture(display, child);
-      if (!now.pixels.empty() && now.pixels == last.pixels) return now;
-      last = std::move(now);
-    }
-    ADD_FAILURE() << "the editor never settled";
-    return last;
+    });
   }
   void SetState(const Values& values) {
     MemoryStream stream(StateBytes(values));
@@ -123,13 +111,7 @@ class RecallTest : public OpenEditorTest {
   // After the recall and one tick of each timer, the window comes to show what a freshly opened editor shows
   // (only the server's delivery is waited for; no further tick is given).
   void ExpectShownAfterOneTick(const Frame& expected) {
-    Tick();
-    std::vector<std::string> differ;
-    const bool same = Eventually([&] {
-      differ = RegionsThatDiffer(Capture(display, child), expected);
-      return differ.empty();
-    });
-    EXPECT_TRUE(same) << "after one tick these controls still show the old values: " << Join(differ);
+    testsupport::ExpectShownAfterOneTick(display, child, expected, [this] { Tick(); });
   }
 
   Frame showsDefaults, showsRecalled;
@@ -223,16 +205,7 @@ TEST_F(RecallTest, RecallsFromAnotherThreadWhileTheEditorTicks) {
   SetState(kDefaults);
   Open();
   Settled();
-  std::atomic<bool> done{false};
-  std::thread recaller([&] {
-    for (int i = 0; i < 60; ++i) SetState(i % 2 == 0 ? kDefaults : kRecalled);  // the last is kRecalled
-    done = true;
-  });
-  while (!done) {
-    Tick();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  recaller.join();
+  testsupport::RecallWhileTicking([this](const Values& values) { SetState(values); }, [this] { Tick(); });
   ExpectShownAfterOneTick(showsRecalled);
 }
 
