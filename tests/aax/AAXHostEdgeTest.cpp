@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "BadSamples.h"
 #include "HostPixman.h"
 #include "LoadedModule.h"
 
 using aaxtest::LoadedInstance;
+using testsupport::NoiseWithBadSamples;
 using aaxtest::LoadedModule;
 
 namespace {
@@ -145,19 +147,6 @@ const Setting kSettings[] = {
     {"master bypass", {{kMasterBypass, 1.0}}},
 };
 
-void Signal(std::vector<float>& l, std::vector<float>& r, float bad) {
-  std::mt19937 rng(77);
-  std::uniform_real_distribution<float> dist(-0.5f, 0.5f);
-  for (size_t i = 0; i < l.size(); ++i) {
-    const float a = dist(rng), common = 0.1f * dist(rng);
-    l[i] = a + common;
-    r[i] = -a + common;
-  }
-  l[700] = bad;
-  r[1500] = bad;
-  for (int i = 2000; i < 2010; ++i) l[i] = r[i] = bad;
-}
-
 // With the host's own bypass the output is the input delayed, bad values included: it must be finite again one
 // latency after the last of them. Otherwise a bad value must act exactly as 0 would.
 TEST_F(AAXHostEdge, InputThatIsNotAFiniteFloatCountsAsSilenceInEverySetting) {
@@ -177,8 +166,8 @@ TEST_F(AAXHostEdge, InputThatIsNotAFiniteFloatCountsAsSilenceInEverySetting) {
           ASSERT_EQ(withZero->Set(id, value), 0);
         }
         std::vector<float> badL(frames), badR(frames), zeroL(frames), zeroR(frames);
-        Signal(badL, badR, bad);
-        Signal(zeroL, zeroR, 0.0f);
+        NoiseWithBadSamples(badL, badR, bad);
+        NoiseWithBadSamples(zeroL, zeroR, 0.0f);
         std::vector<float> aL(frames), aR(frames), bL(frames), bR(frames);
         for (int start = 0; start < frames; start += kBlockFrames) {
           withBad->Render(&badL[start], &badR[start], &aL[start], &aR[start], kBlockFrames);

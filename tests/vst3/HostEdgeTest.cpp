@@ -14,9 +14,11 @@
 #include <string>
 #include <thread>
 
+#include "BadSamples.h"
 #include "PluginFixture.h"
 
 using namespace testhost;
+using testsupport::NoiseWithBadSamples;
 
 namespace {
 
@@ -182,21 +184,6 @@ const Setting kSettings[] = {
     {"corner 300 Hz, slowest", {{4, 1.0}, {3, 0.0}}},
 };
 
-// Wide stereo noise with the bad value at a few single frames and a short run on both channels.
-template <class T>
-void Signal(std::vector<T>& l, std::vector<T>& r, T bad) {
-  std::mt19937 rng(77);
-  std::uniform_real_distribution<float> dist(-0.5f, 0.5f);
-  for (size_t i = 0; i < l.size(); ++i) {
-    const float a = dist(rng), common = 0.1f * dist(rng);
-    l[i] = a + common;
-    r[i] = -a + common;
-  }
-  l[700] = bad;
-  r[1500] = bad;
-  for (int i = 2000; i < 2010; ++i) l[i] = r[i] = bad;
-}
-
 // Runs the signal with `bad` and with 0 in its place through two instances alike; returns the number of
 // output samples that are not finite and expects the two outputs to be the same bits.
 template <class T>
@@ -207,8 +194,8 @@ int NonFiniteOutputs(HostEdgeTest& test, const Setting& setting, double rate, in
   for (const auto& [id, value] : setting.normalized) changes.Add(id, {{0, value}});
   const int frames = 8 * kBlockFrames;
   std::vector<T> badL(frames), badR(frames), zeroL(frames), zeroR(frames);
-  Signal(badL, badR, bad);
-  Signal(zeroL, zeroR, T(0));
+  NoiseWithBadSamples(badL, badR, bad);
+  NoiseWithBadSamples(zeroL, zeroR, T(0));
   int nonFinite = 0;
   for (int start = 0; start < frames; start += kBlockFrames) {
     StereoBlock<T> a(kBlockFrames), b(kBlockFrames);
