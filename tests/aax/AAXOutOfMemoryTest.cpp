@@ -9,45 +9,16 @@
 
 #include "HostPixman.h"
 #include "LoadedModule.h"
-
-namespace {
-thread_local bool tFailing = false;
-
-void* Allocate(std::size_t size) {
-  if (tFailing) throw std::bad_alloc();
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "WatchedAllocation.h"
 
 using aaxtest::kHostPixmanVersion;
 using aaxtest::LoadedInstance;
 using aaxtest::LoadedModule;
+using testsupport::EscapesWithoutMemory;
 
 namespace {
 
 constexpr AAX_CTypeID kStateChunkId = AAX_FourCC('I', 'P', 's', 't');
-
-// Runs one call with every allocation failing; true when an exception came out of it.
-template <class F>
-bool EscapesWithoutMemory(F&& call) {
-  bool escaped = false;
-  tFailing = true;
-  try {
-    call();
-  } catch (...) {
-    escaped = true;
-  }
-  tFailing = false;
-  return escaped;
-}
 
 class AAXOutOfMemory : public ::testing::Test {
  protected:

@@ -9,39 +9,12 @@
 #include <new>
 
 #include "TestHost.h"
-
-namespace {
-thread_local bool tCounting = false;
-std::atomic<int> gAllocations{0};
-
-void* Allocate(std::size_t size) {
-  if (tCounting) ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "WatchedAllocation.h"
 
 using namespace testhost;
+using testsupport::AllocationsDuring;
 
 namespace {
-
-
-// Counts the allocations made by one call on this thread.
-template <class F>
-int AllocationsDuring(F&& call) {
-  gAllocations = 0;
-  tCounting = true;
-  call();
-  tCounting = false;
-  return gAllocations.load();
-}
 
 TEST(RealtimeTest, ProcessAllocatesNothingWhateverTheBlockBrings) {
   Module module(SPANWRIGHT_VST3_BUNDLE);
