@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "Spanwright2.h"
@@ -50,5 +51,23 @@ inline StereoBuffer Process(Spanwright2& plug, StereoBuffer in, int blockSize) {
   }
   return out;
 }
+
+// Independent noise on the two channels, the same for the same seed.
+inline StereoBuffer Noise(int frames, unsigned seed, double amplitude = 0.5) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> dist(-amplitude, amplitude);
+  StereoBuffer b(frames);
+  for (int i = 0; i < frames; ++i) {
+    b.left[i] = dist(rng);
+    b.right[i] = dist(rng);
+  }
+  return b;
+}
+
+// An instance set up for processing as a host sets it up, with blocks of up to 512 frames.
+struct Prepared {
+  explicit Prepared(double rate = 48000) { plug.SetupProcessing(rate, 512); }
+  Spanwright2 plug{iplug::InstanceInfo{}};
+};
 
 }  // namespace testing_support

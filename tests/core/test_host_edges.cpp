@@ -11,29 +11,11 @@
 #include "TestInstance.h"
 
 using namespace spanwright;
+using testing_support::Noise;
+using testing_support::Prepared;
 using testing_support::Process;
 using testing_support::SetParam;
 using testing_support::StereoBuffer;
-
-namespace {
-
-StereoBuffer Noise(int frames, unsigned seed, double amplitude = 0.5) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> dist(-amplitude, amplitude);
-  StereoBuffer b(frames);
-  for (int i = 0; i < frames; ++i) {
-    b.left[i] = dist(rng);
-    b.right[i] = dist(rng);
-  }
-  return b;
-}
-
-struct Prepared {
-  explicit Prepared(double rate = 48000) { plug.SetupProcessing(rate, 512); }
-  Spanwright2 plug{iplug::InstanceInfo{}};
-};
-
-}  // namespace
 
 // A reset at another rate that overlaps a block can leave the look-ahead of one rate beside the positions of
 // another. The block must stay inside its arrays whatever they hold (the sanitizer build checks every access)

@@ -12,6 +12,8 @@
 
 using namespace spanwright;
 using testing_support::FloatFromBits;
+using testing_support::Noise;
+using testing_support::Prepared;
 using testing_support::Process;
 using testing_support::SetParam;
 using testing_support::StereoBuffer;
@@ -19,17 +21,6 @@ using testing_support::StereoBuffer;
 namespace {
 
 constexpr unsigned kFTZ = 0x8000, kDAZ = 0x40;
-
-StereoBuffer Noise(int frames, unsigned seed, double amplitude = 0.5) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> dist(-amplitude, amplitude);
-  StereoBuffer b(frames);
-  for (int i = 0; i < frames; ++i) {
-    b.left[i] = dist(rng);
-    b.right[i] = dist(rng);
-  }
-  return b;
-}
 
 // Mostly opposite channels with a small common part: the side dominates the mid by a wide margin.
 StereoBuffer WideStereo(int frames, unsigned seed) {
@@ -43,11 +34,6 @@ StereoBuffer WideStereo(int frames, unsigned seed) {
   }
   return b;
 }
-
-struct Prepared {
-  explicit Prepared(double rate = 48000) { plug.SetupProcessing(rate, 512); }
-  Spanwright2 plug{iplug::InstanceInfo{}};
-};
 
 }  // namespace
 
