@@ -86,15 +86,7 @@ inline void SendButton(Display* d, Window w, int type, unsigned button, int x, i
 // A left-button press, a drag with the button held, and the release, sent to the window as the server would.
 inline void SendLeftDrag(Display* d, Window w, int fromX, int fromY, int toX, int toY) {
   SendButton(d, w, ButtonPress, Button1, fromX, fromY);
-  XEvent e;
-  std::memset(&e, 0, sizeof e);
-  e.xmotion.type = MotionNotify;
-  e.xmotion.window = w;
-  e.xmotion.x = toX;
-  e.xmotion.y = toY;
-  e.xmotion.state = Button1Mask;
-  e.xmotion.same_screen = True;
-  XSendEvent(d, w, False, PointerMotionMask, &e);
+  SendLeftMotion(d, w, toX, toY);
   SendButton(d, w, ButtonRelease, Button1, toX, toY, CurrentTime, Button1Mask);
 }
 
