@@ -123,28 +123,14 @@ class AAXRecallTest : public ::testing::Test {
 };
 
 TEST_F(AAXRecallTest, EveryControlShowsTheRecalledChunkAtTheNextTick) {
-  struct Case {
-    const char* name;
-    const Values& before;
-    std::function<void(AAXRecallTest&)> recall;
-    const Frame& expected;
-  };
-  const Case cases[] = {
+  const testsupport::RecallCase<AAXRecallTest> cases[] = {
       {"chunk set on the main thread", kDefaults, [](AAXRecallTest& t) { t.SetChunk(kRecalled); }, showsRecalled},
       {"chunk set from another thread", kDefaults,
        [](AAXRecallTest& t) { std::thread([&t] { t.SetChunk(kRecalled); }).join(); }, showsRecalled},
       {"a chunk with the features on again ungreys Frequency", kRecalled,
        [](AAXRecallTest& t) { t.SetChunk(kDefaults); }, showsDefaults},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetChunk(c.before);
-    Open();
-    Settled();
-    c.recall(*this);
-    ExpectShownAfterOneTick(c.expected);
-    Close();
-  }
+  testsupport::ExpectEachRecallShownAfterOneTick(*this, cases, [this](const Values& values) { SetChunk(values); });
 }
 
 // Chunks set from another thread while the host's wakeups keep coming: the editor ends up showing the last one.

@@ -57,6 +57,12 @@ struct HostWindow {
     }
   }
 
+  // The host destroys its window, and with it the editor's, while the editor is open.
+  void DestroyParent() {
+    XDestroyWindow(display, parent);
+    XSync(display, False);
+  }
+
   Display* display = nullptr;
   Window parent = 0;
   Plug plug;
@@ -128,8 +134,7 @@ TEST_F(LinuxWindowErrors, ParentDestroyedBeforeClosingLeavesTheHostRunning) {
         HostWindow host(server.Name());
         if (!host.Open()) std::_Exit(3);
         host.RunFrames(2);
-        XDestroyWindow(host.display, host.parent);
-        XSync(host.display, False);
+        host.DestroyParent();
         host.plug.CloseWindow();
         if (host.plug.GetUI() != nullptr || host.plug.uiCloses != 1) std::_Exit(4);
         // And the editor opens again in a new parent.
@@ -151,8 +156,7 @@ TEST_F(LinuxWindowErrors, ParentDestroyedBetweenFramesLeavesTheHostRunning) {
         HostWindow host(server.Name());
         if (!host.Open()) std::_Exit(3);
         host.RunFrames(2);
-        XDestroyWindow(host.display, host.parent);
-        XSync(host.display, False);
+        host.DestroyParent();
         host.RunFrames(10);
         host.UI().Resize(600, 290, 1.2f);  // a resize of the window that has gone
         host.RunFrames(2);
@@ -176,8 +180,7 @@ TEST_F(LinuxWindowErrors, TheHostsHandlerKeepsTheHostsErrors) {
         // A host thread meets errors on its own connection while the editor, on this thread, meets its own.
         Display* other = testsupport::ConnectPatiently(server.Name());
         if (!other) std::_Exit(5);
-        XDestroyWindow(host.display, host.parent);
-        XSync(host.display, False);
+        host.DestroyParent();
         std::thread hostThread([other] {
           for (int i = 0; i < 50; ++i) ForeignError(other);
         });

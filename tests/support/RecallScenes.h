@@ -9,8 +9,11 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 // Xlib last: its macros (Bool, None, Status) would clash with names included before it.
@@ -51,6 +54,32 @@ void ExpectShownAfterOneTick(Display* display, Window window, const Frame& expec
     return differ.empty();
   });
   EXPECT_TRUE(same) << "after one tick these controls still show the old values: " << Join(differ);
+}
+
+// One recall with the editor open: the state the editor opens with, the recall, and the window a freshly opened
+// editor shows for the recalled state.
+template <class Fixture>
+struct RecallCase {
+  const char* name;
+  const Values& before;
+  std::function<void(Fixture&)> recall;
+  const Frame& expected;
+};
+
+// Each case in turn: restored to its starting state, the editor opened and settled, the recall, the window after
+// one tick, the editor closed. The fixture opens, settles, closes and checks the window its host's way.
+template <class Fixture, class Restore, std::size_t N>
+void ExpectEachRecallShownAfterOneTick(typename std::common_type<Fixture>::type& t,  // the fixture, from a test
+                                       const RecallCase<Fixture> (&cases)[N], Restore&& restore) {
+  for (const RecallCase<Fixture>& c : cases) {
+    SCOPED_TRACE(c.name);
+    restore(c.before);
+    t.Open();
+    t.Settled();
+    c.recall(t);
+    t.ExpectShownAfterOneTick(c.expected);
+    t.Close();
+  }
 }
 
 // Sixty recalls from a second thread, alternating from the defaults and ending on kRecalled, while this thread

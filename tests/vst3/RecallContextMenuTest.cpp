@@ -120,13 +120,7 @@ class RecallTest : public OpenEditorTest {
 TEST_F(RecallTest, EveryControlShowsTheRecalledValuesAtTheNextTick) {
   ASSERT_EQ(plug->Setup(44100.0, 512), kResultOk);
   plug->Start();
-  struct Case {
-    const char* name;
-    const Values& before;
-    std::function<void(RecallTest&)> recall;
-    const Frame& expected;
-  };
-  const Case cases[] = {
+  const testsupport::RecallCase<RecallTest> cases[] = {
       {"state restored on the user-interface thread", kDefaults,
        [](RecallTest& t) { t.SetState(kRecalled); }, showsRecalled},
       {"component then controller state, as hosts restore a project", kDefaults,
@@ -152,15 +146,7 @@ TEST_F(RecallTest, EveryControlShowsTheRecalledValuesAtTheNextTick) {
        },
        showsDefaults},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetState(c.before);
-    Open();
-    Settled();
-    c.recall(*this);
-    ExpectShownAfterOneTick(c.expected);
-    Close();
-  }
+  testsupport::ExpectEachRecallShownAfterOneTick(*this, cases, [this](const Values& values) { SetState(values); });
 }
 
 // A host automating a feature switch changes the controller's copy first and sends the value with a block
