@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a step needs: "build" (what the plug-in alone needs: compilers and the
 # libraries it links) or "test" (build plus the test and benchmark libraries and the tools the suite drives:
-# Ardour, Xvfb). Says which packages are missing and installs them as root or through sudo; where neither is
-# possible it prints the apt-get line for an administrator and stops. Used by install.sh and test.sh.
+# Ardour, Xvfb, and sudo, which the install test has refuse a user). Says which packages are missing and
+# installs them as root or through sudo; where neither is possible (or sudo refuses) it prints the apt-get
+# line for an administrator and stops. Used by install.sh and test.sh.
 # SPANWRIGHT_EXTRA_PACKAGES adds package names to the list (the install test uses it to see the message
 # for a package that is missing).
 set -euo pipefail
 build_pkgs=(cmake ninja-build g++ pkg-config libstb-dev libpixman-1-dev libx11-dev)
-test_pkgs=("${build_pkgs[@]}" libgtest-dev libgmock-dev libbenchmark-dev ardour xvfb)
+test_pkgs=("${build_pkgs[@]}" libgtest-dev libgmock-dev libbenchmark-dev ardour xvfb sudo)
 case "${1:-build}" in
   build) pkgs=("${build_pkgs[@]}") ;;
   test)  pkgs=("${test_pkgs[@]}") ;;
@@ -22,7 +23,8 @@ for p in "${pkgs[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-apt_line="apt-get install --no-install-recommends ${missing[*]}"
+# A minimal system may have empty package lists: the line refreshes them first, as the install below does.
+apt_line="apt-get update && apt-get install --no-install-recommends ${missing[*]}"
 echo "Spanwright2 needs these Debian packages, which are not installed: ${missing[*]}"
 give_up() {
   echo "$1" >&2
@@ -38,6 +40,9 @@ if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null || give_up "This account cannot install packages: it is not root and sudo is not installed."
   SUDO=(sudo)
   echo "Installing them through sudo (it may ask for your password)."
+  # sudo answers for itself first, in its own words: a refusal (not in the sudoers file, a wrong password)
+  # is then told apart from apt's failure.
+  sudo true || give_up "sudo did not let $(id -un) act as root (sudo's own words are above): nothing was installed."
 else
   echo "Installing them."
 fi

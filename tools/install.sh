@@ -1,44 +1,35 @@
 #!/usr/bin/env bash
 # Builds the plug-in alone (no tests, no benchmarks, in build/install) and installs Spanwright2.vst3 for the
 # person who asked: into their ~/.vst3, or with --system (/usr/local) or --prefix DIR into the system-wide
-# folder <prefix>/lib/vst3 for every user. Packages come first (deps.sh build). Through sudo, only packages
-# and a system folder are handled as root: the build and a per-user install run as the user who typed sudo.
-# tools/uninstall.sh takes the same options and removes it again.
+# folder <prefix>/lib/vst3 for every user. Packages come first (deps.sh build). Run by root in a checkout that
+# another user owns (through sudo, or su), only packages and a system folder are handled as root: the build
+# and a per-user install run as the checkout's owner (owner.sh). tools/uninstall.sh takes the same options.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+verb=Installs
 source tools/where.sh
 
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
-step() {  # runs "$@", its output kept in the log and shown only when it fails
-  if ! "$@" > "$log" 2>&1; then
+step() {  # step WHAT RUNNER COMMAND...: runs the command, its output kept in the log and shown only when it fails
+  local what="$1" runner="$2"
+  shift 2
+  if ! "$runner" "$@" > "$log" 2>&1; then
     tail -n 30 "$log" >&2
-    echo "FAILED: $*" >&2
+    echo "FAILED: $what ($*); the lines above are the end of its output." >&2
     exit 1
   fi
 }
 
-if [ "$user_name" != "$(id -un)" ]; then
-  owner="$(stat -c %U .)"
-  if [ "$owner" != "$user_name" ]; then
-    echo "This checkout ($(pwd)) belongs to $owner, not to $user_name, who typed sudo." >&2
-    echo "Run the install as $owner: bash tools/install.sh" >&2
-    exit 1
-  fi
-  # An earlier install run as root may have left build files owned by root: give them back.
-  if [ -d build ] && [ -n "$(find build ! -user "$user_name" -print -quit)" ]; then
-    chown -R "$user_name:" build
-  fi
-fi
-
+hand_back
 bash tools/deps.sh build
 
 echo "Building Spanwright2 (build/install)..."
-step as_user cmake --preset install
-step as_user cmake --build --preset install
+step "configuring the plug-in" as_user cmake --preset install
+step "building the plug-in" as_user cmake --build --preset install
 
 if [ -z "$prefix" ]; then
-  step as_user cmake --install build/install
+  step "installing the plug-in into $vst3_dir" as_user cmake --install build/install
   echo
   echo "Spanwright2.vst3 is installed for $user_name in $vst3_dir/Spanwright2.vst3"
   if [ "$(id -u "$user_name")" -eq 0 ]; then
@@ -46,9 +37,9 @@ if [ -z "$prefix" ]; then
   fi
 else
   if can_write "$vst3_dir"; then
-    step as_user cmake --install build/install --prefix "$prefix"
+    step "installing the plug-in into $vst3_dir" as_user cmake --install build/install --prefix "$prefix"
   elif as_root true; then
-    step as_root cmake --install build/install --prefix "$prefix"
+    step "installing the plug-in into $vst3_dir" as_root cmake --install build/install --prefix "$prefix"
     # The install lists its files in the build folder: keep that file the user's as well.
     as_root chown "$user_name:" build/install/install_manifest.txt
   else
@@ -60,5 +51,11 @@ else
   echo
   echo "Spanwright2.vst3 is installed for every user of this machine in $vst3_dir/Spanwright2.vst3"
 fi
-echo "Next: let your host look for new plug-ins (Ardour: Window > Plugin Manager > Discover New/Updated);"
-echo "Spanwright2 is listed as a VST3 effect by Ombrelune. To remove it: bash tools/uninstall.sh${prefix:+ --prefix $prefix}"
+if [ "$host_looks_there" -eq 1 ]; then
+  echo "Next: let your host look for new plug-ins (Ardour: Window > Plugin Manager > Discover New/Updated);"
+else
+  echo "Hosts look for VST3 plug-ins only in ~/.vst3, /usr/local/lib/vst3 and /usr/lib/vst3: add $host_dir"
+  echo "to your host's VST3 search path (Ardour: Edit > Preferences > Plugins > VST, Additional VST3 Path),"
+  echo "then let it look for new plug-ins (Ardour: Window > Plugin Manager > Discover New/Updated);"
+fi
+echo "Spanwright2 is listed as a VST3 effect by Ombrelune. To remove it: $remove_command"

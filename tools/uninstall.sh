@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Removes the installed Spanwright2.vst3 again: from the ~/.vst3 of the person who asked (through sudo, the user
-# who typed sudo), or with --system or --prefix DIR from <prefix>/lib/vst3, the options given to install.sh.
+# Removes the installed Spanwright2.vst3 again: from the ~/.vst3 of the person who asked (run by root in a
+# checkout that another user owns, the checkout's owner: owner.sh), or with --system or --prefix DIR from
+# <prefix>/lib/vst3, the options given to install.sh. The folders the install made for it go too when empty.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+verb=Removes
 source tools/where.sh
 
 bundle="$vst3_dir/Spanwright2.vst3"
@@ -21,7 +23,14 @@ else
   exit 1
 fi
 remove rm -rf "$bundle"
-# The folder itself goes too when nothing else is left in it.
+# The VST3 folder goes too when nothing else is left in it, and so does the lib folder that the install made
+# under a prefix of its own; /usr/lib and /usr/local/lib are the system's.
 remove rmdir "$vst3_dir" 2>/dev/null || true
+if [ -n "$prefix" ] && [ ! -e "$vst3_dir" ]; then
+  case "$(realpath -m "$prefix")" in
+    /usr|/usr/local|/) ;;
+    *) remove rmdir "${DESTDIR:-}$prefix/lib" 2>/dev/null || true ;;
+  esac
+fi
 echo "Removed $bundle"
 echo "Your host drops Spanwright2 from its list at its next plug-in scan."
