@@ -34,7 +34,7 @@ elif [ "$(id -u)" -eq 0 ] && [ "$checkout_uid" -ne 0 ]; then
     exit 1
   fi
   user_name="$checkout_owner"
-  echo "Run by root in $user_name's checkout: packages as root, everything else as $user_name."
+  echo "Run by root in a checkout that $user_name owns: packages as root; building, testing and installing for a user as $user_name."
 else
   user_name="$(id -un)"
 fi

@@ -14,9 +14,9 @@ case "${1:-release}" in
     echo "  asan      built with AddressSanitizer and UndefinedBehaviorSanitizer"
     exit 0 ;;
   release|asan) preset="${1:-release}" ;;
-  *) echo "test.sh: unknown preset: $1 (release or asan)" >&2; exit 2 ;;
+  *) echo "test.sh: unknown preset: $1 (bash tools/test.sh --help lists them)" >&2; exit 2 ;;
 esac
-[ $# -le 1 ] || { echo "test.sh: one preset at most (bash tools/test.sh --help)" >&2; exit 2; }
+[ $# -le 1 ] || { echo "test.sh: one preset at most (bash tools/test.sh --help lists them)" >&2; exit 2; }
 source tools/owner.sh
 
 failed() { echo "FAILED: $1 (the lines above say why)." >&2; exit 1; }

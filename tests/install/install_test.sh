@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# tools/install.sh and tools/uninstall.sh as people run them, on a scratch copy of the checkout with a scratch
-# HOME: a user's own install, an install through sudo (the user who typed sudo gets it, and keeps their
-# checkout), staged system-wide and package installs, uninstalls, and the messages for what cannot be done.
-# The plug-in is built once, by the first install; every later case reuses that build.
+# tools/install.sh, tools/uninstall.sh and tools/test.sh as people run them, on a scratch copy of the checkout
+# with a scratch HOME: a user's own install, runs by root in the user's checkout (through sudo, and without
+# sudo as `su -c` gives it) each followed by the user's own next command, staged system-wide and package
+# installs, a packager's plain build, uninstalls, folders hosts do not search, the help and option errors, and
+# the messages for what cannot be done (no sudo, sudo refusing). The plug-in is built once, by the first
+# install; every later case reuses that build. tools/test.sh runs a tiny part of the suite (its two knobs).
 # Usage: install_test.sh <source folder>. Exits 77 (skipped) when no user without root rights is available.
 set -euo pipefail
 src="$(cd "${1:?source folder expected}" && pwd)"
@@ -10,7 +12,9 @@ src="$(cd "${1:?source folder expected}" && pwd)"
 work="$(mktemp -d)"
 chmod 755 "$work"
 user=""
+sudoers_file=""
 cleanup() {
+  [ -z "$sudoers_file" ] || rm -f "$sudoers_file"
   [ -z "$user" ] || [ "$user" = "$(id -un)" ] || userdel "$user" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -36,8 +40,8 @@ for f in /usr/local/bin/* /usr/bin/* /bin/* /usr/sbin/* /sbin/*; do
   [ "$(basename "$f")" = sudo ] || ln -sf "$f" "$work/bin/" 2>/dev/null || true
 done
 # Staging folders for system-wide and package installs, as a packager has them.
-mkdir -p "$work/stage" "$work/pkg"
-[ "$(id -u)" -ne 0 ] || chown "$user:" "$work/stage" "$work/pkg"
+mkdir -p "$work/stage" "$work/pkg" "$work/opt"
+[ "$(id -u)" -ne 0 ] || chown "$user:" "$work/stage" "$work/pkg" "$work/opt"
 # A system folder the user may not write to.
 mkdir -p "$work/locked"
 chmod 555 "$work/locked"
@@ -51,14 +55,21 @@ as_sudo() {  # as root would run it after the user typed sudo
   (cd "$work/src" && env -i "HOME=$work/roothome" "PATH=$PATH" LANG=C.UTF-8 "SUDO_USER=$user" \
      "SUDO_UID=$(id -u "$user")" "SUDO_GID=$(id -g "$user")" "$@")
 }
+as_root_login() {  # as root without sudo, as `su -c` or a root login runs it: nothing says who asked
+  (cd "$work/src" && env -i "HOME=$work/roothome" "PATH=$PATH" LANG=C.UTF-8 "$@")
+}
+# The smallest run of the test command: the bundle alone, and the one test that reads its exports.
+quick_test="env SPANWRIGHT_BUILD_TARGET=Spanwright2_vst3 SPANWRIGHT_TEST_REGEX=^vst3_bundle_exports$ bash tools/test.sh"
 
 fail=0
 problem() { echo "FAIL: $*"; fail=1; }
+says() { grep -qE -- "$1" "$work/out.log" || problem "the output does not say: $1"; }
+never_says() { ! grep -qE -- "$1" "$work/out.log" || problem "the output says: $(grep -E -- "$1" "$work/out.log" | head -1)"; }
 user_bundle="$home/.vst3/Spanwright2.vst3"
 
 owned_by_user() {
   local stray
-  stray="$(find "$@" ! -user "$user" | head -3)"
+  stray="$(find "$@" ! -user "$user" | head -3 || true)"  # head may close the pipe early
   [ -z "$stray" ] || problem "not owned by $user: $stray"
 }
 expect_bundle() {  # the installed bundle is complete, readable by everyone and exports only the entry points
@@ -75,6 +86,11 @@ expect_bundle() {  # the installed bundle is complete, readable by everyone and 
 }
 
 # --- what each case checks after its command ---
+only_plugin_built() {
+  local built
+  built="$(cd "$work/src/build/install" 2>/dev/null && find . -type f \( -name '*.so' -o -perm -u+x \) ! -path '*/CMakeFiles/*' || true)"
+  [ "$built" = "./Spanwright2.vst3/Contents/x86_64-linux/Spanwright2.so" ] || problem "the install built more than the plug-in: $built"
+}
 check_user_install() {
   expect_bundle "$user_bundle"
   owned_by_user "$home/.vst3" "$work/src"
@@ -82,44 +98,109 @@ check_user_install() {
   local cache="$work/src/build/install/CMakeCache.txt"
   grep -qs '^SPANWRIGHT_TESTS:BOOL=OFF' "$cache" || problem "the install build has the tests on"
   ! grep -qsE '^(GTest_DIR|GTEST_INCLUDE_DIR|benchmark_DIR)[:=]' "$cache" || problem "the install build looked for GTest or benchmark"
-  local built
-  built="$(cd "$work/src/build/install" 2>/dev/null && find . -type f \( -name '*.so' -o -perm -u+x \) ! -path '*/CMakeFiles/*' || true)"
-  [ "$built" = "./Spanwright2.vst3/Contents/x86_64-linux/Spanwright2.so" ] || problem "the install built more than the plug-in: $built"
+  only_plugin_built
 }
+# A distribution's build helper runs the default target: still the plug-in alone.
+check_plain_build() { only_plugin_built; owned_by_user "$work/src"; }
+check_test_run() { owned_by_user "$work/src"; says "100% tests passed"; }
 check_sudo_uninstall() { [ ! -e "$user_bundle" ] || problem "$user_bundle is still there"; }
 check_sudo_install() {
   expect_bundle "$user_bundle"
   owned_by_user "$home/.vst3" "$work/src"
   [ ! -e "$work/roothome/.vst3" ] || problem "installed into root's HOME"
 }
-check_system() { expect_bundle "$work/stage/usr/local/lib/vst3/Spanwright2.vst3"; }
+check_system() {
+  expect_bundle "$work/stage/usr/local/lib/vst3/Spanwright2.vst3"
+  # The README's spelling of the way back, and no word of search paths for a folder hosts search.
+  says "To remove it: bash tools/uninstall\.sh --system$"
+  never_says "search path"
+}
+# A folder of one's own: hosts must be told where it is.
+own_prefix="$work/opt/sw"
+check_own_prefix() {
+  expect_bundle "$own_prefix/lib/vst3/Spanwright2.vst3"
+  says "VST3 search path"
+  says "Ardour: .*VST3 Path"
+  never_says "^Next: let your host look"
+  says "To remove it: bash tools/uninstall\.sh --prefix $own_prefix$"
+}
+check_own_prefix_uninstall() {
+  [ ! -e "$own_prefix/lib" ] || problem "left behind: $(find "$own_prefix/lib" | tr '\n' ' ')"
+  [ -d "$own_prefix" ] || problem "removed the prefix $own_prefix itself, which the user named"
+}
 check_package() { expect_bundle "$work/pkg/usr/lib/vst3/Spanwright2.vst3"; }
 check_user_uninstall() { [ ! -e "$home/.vst3" ] || problem "left behind: $(find "$home/.vst3" | head -3)"; }
 check_system_uninstall() { [ ! -e "$work/stage/usr/local/lib/vst3" ] || problem "left behind: $(find "$work/stage/usr/local/lib/vst3")"; }
 check_package_uninstall() { [ -z "$(find "$work/pkg" -type f)" ] || problem "left behind: $(find "$work/pkg" -type f)"; }
 check_nothing_locked() { [ -z "$(ls -A "$work/locked")" ] || problem "wrote into the locked folder"; }
 check_nothing() { :; }
-# An install run as root by an earlier version left its build files owned by root.
-root_leftovers() { mkdir -p "$work/src/build/release"; touch "$work/src/build/release/CMakeCache.txt"; }
+# sudo's refusal is told as what it is, and the line for root to type follows.
+check_sudo_refused() {
+  never_says "apt's output"
+  says "^    apt-get update && apt-get install --no-install-recommends spanwright-missing-package$"
+}
+# The help names every option with what it does; errors name the option, never a script line.
+check_help() {
+  local option
+  for option in --system "--prefix DIR" "-h, --help"; do says "^ +$option +[a-z]"; done
+}
+check_option_error() { never_says "line [0-9]+|where\.sh|owner\.sh"; says "--help"; }
+
+# --- set-ups: what earlier runs as root left behind ---
+leave_root_file() {  # root takes over the file $1 (a copy of it, or an empty one), as a run as root leaves it
+  local f="$work/src/$1"
+  mkdir -p "$(dirname "$f")"
+  if [ -e "$f" ]; then cp "$f" "$f.root" && mv "$f.root" "$f"; else touch "$f"; fi
+  [ "$(id -u)" -ne 0 ] || chown root: "$f" "$(dirname "$f")"
+}
+root_leftovers() { leave_root_file build/release/CMakeCache.txt; }
+root_install_leftovers() { leave_root_file build/install/CMakeCache.txt; }
+# A user who may not use sudo: sudo says so at once instead of asking for a password first.
+not_in_sudoers() {
+  sudoers_file="/etc/sudoers.d/$user"
+  echo "Defaults:$user !authenticate, !mail_no_user, !mail_badpass" > "$sudoers_file"
+  chmod 440 "$sudoers_file"
+}
 
 # name | runner | command | exit status | text the output must hold | check [| set-up before]
 cases=(
   "user's own install|as_user|bash tools/install.sh|0|installed for $user in $user_bundle|check_user_install"
+  "a packager's plain build|as_user|cmake --build build/install|0||check_plain_build"
   "uninstall through sudo|as_sudo|bash tools/uninstall.sh|0|Removed $user_bundle|check_sudo_uninstall"
   "install through sudo|as_sudo|bash tools/install.sh|0|installed for $user in $user_bundle|check_sudo_install|root_leftovers"
+  "tests through sudo, after a run as root|as_sudo|$quick_test|0|tests passed|check_test_run|root_leftovers"
+  "the user's own tests next|as_user|$quick_test|0|tests passed|check_test_run"
+  "install by root without sudo|as_root_login|bash tools/install.sh|0|installed for $user in $user_bundle|check_sudo_install|root_install_leftovers"
+  "the user's own install next|as_user|bash tools/install.sh|0|installed for $user in $user_bundle|check_user_install"
+  "tests by root without sudo|as_root_login|$quick_test|0|tests passed|check_test_run|root_leftovers"
+  "the user's own tests after that|as_user|$quick_test|0|tests passed|check_test_run"
   "system-wide, staged|as_user|env DESTDIR=$work/stage bash tools/install.sh --system|0|for every user of this machine in $work/stage/usr/local/lib/vst3/Spanwright2.vst3|check_system"
   "package, staged by cmake|as_user|env DESTDIR=$work/pkg cmake --install build/install --prefix /usr|0|Installed: $work/pkg/usr/lib/vst3/Spanwright2.vst3|check_package"
   "user's own uninstall|as_user|bash tools/uninstall.sh|0|Removed $user_bundle|check_user_uninstall"
   "system-wide uninstall|as_user|env DESTDIR=$work/stage bash tools/uninstall.sh --system|0|Removed|check_system_uninstall"
   "package uninstall|as_user|env DESTDIR=$work/pkg bash tools/uninstall.sh --prefix /usr|0|Removed|check_package_uninstall"
-  "no sudo, a package missing|as_user|env PATH=$work/bin SPANWRIGHT_EXTRA_PACKAGES=spanwright-missing-package bash tools/install.sh|1|    apt-get install --no-install-recommends spanwright-missing-package|check_nothing"
+  "no sudo, a package missing|as_user|env PATH=$work/bin SPANWRIGHT_EXTRA_PACKAGES=spanwright-missing-package bash tools/install.sh|1|    apt-get update && apt-get install --no-install-recommends spanwright-missing-package|check_nothing"
+  "not in sudoers, a package missing|as_user|env SPANWRIGHT_EXTRA_PACKAGES=spanwright-missing-package bash tools/install.sh|1|$user is not in the sudoers file|check_sudo_refused|not_in_sudoers"
+  "a folder hosts do not search|as_user|bash tools/install.sh --prefix $own_prefix|0|in $own_prefix/lib/vst3/Spanwright2.vst3|check_own_prefix"
+  "its uninstall|as_user|bash tools/uninstall.sh --prefix $own_prefix|0|Removed|check_own_prefix_uninstall"
+  "install help|as_user|bash tools/install.sh --help|0|install.sh|check_help"
+  "uninstall help|as_user|bash tools/uninstall.sh -h|0|uninstall.sh|check_help"
+  "--prefix without a folder|as_user|bash tools/install.sh --prefix|2|--prefix needs a folder|check_option_error"
+  "--prefix followed by an option|as_user|bash tools/uninstall.sh --prefix --system|2|--prefix needs a folder|check_option_error"
+  "a relative prefix|as_user|bash tools/install.sh --prefix opt|2|absolute|check_option_error"
+  "an unknown option|as_user|bash tools/uninstall.sh --sytem|2|--sytem|check_option_error"
+  "an unknown preset|as_user|bash tools/test.sh relase|2|relase|check_option_error"
   "no sudo, system folder locked|as_user|env PATH=$work/bin bash tools/install.sh --prefix $work/locked|1|    cmake --install $work/src/build/install --prefix $work/locked|check_nothing_locked"
 )
 
 for row in "${cases[@]}"; do
   IFS='|' read -r name runner command status text check setup <<< "$row"
-  if [ "$runner" = as_sudo ] && [ "$(id -u)" -ne 0 ]; then
+  if { [ "$runner" != as_user ] || [ "$setup" = not_in_sudoers ]; } && [ "$(id -u)" -ne 0 ]; then
     echo "--- $name: skipped (needs root)"
+    continue
+  fi
+  if [ "$setup" = not_in_sudoers ] && { ! command -v sudo >/dev/null || [ ! -d /etc/sudoers.d ]; }; then
+    echo "--- $name: skipped (needs the package sudo)"
     continue
   fi
   echo "--- $name: $command"
