@@ -65,8 +65,8 @@ hand_back() {
   if [ "$(id -u)" -eq 0 ]; then
     chown -R "$user_name:" build
   else
-    echo "$(pwd)/build holds files that $user_name does not own (left by an earlier run as root), such as" >&2
-    echo "$stray. Give them back as root, then run this command again:" >&2
+    echo "Files in $(pwd)/build are not $user_name's ($stray is one): an earlier run as root left them." >&2
+    echo "As root, give them back, then run this command again:" >&2
     echo >&2
     echo "    chown -R $user_name: $(pwd)/build" >&2
     exit 1

@@ -144,6 +144,9 @@ check_help() {
   local option
   for option in --system "--prefix DIR" "-h, --help"; do says "^ +$option +[a-z]"; done
 }
+# A failure says what failed in words, never the name of a shell function.
+check_failure_words() { never_says "as_user|as_root|step|hand_back"; }
+check_build_moved_in() { check_failure_words; mv "$work/src/build/install/CMakeCache.txt.ours" "$work/src/build/install/CMakeCache.txt"; }
 check_option_error() { never_says "line [0-9]+|where\.sh|owner\.sh"; says "--help"; }
 
 # --- set-ups: what earlier runs as root left behind ---
@@ -155,6 +158,13 @@ leave_root_file() {  # root takes over the file $1 (a copy of it, or an empty on
 }
 root_leftovers() { leave_root_file build/release/CMakeCache.txt; }
 root_install_leftovers() { leave_root_file build/install/CMakeCache.txt; }
+# A build folder brought over from another checkout: its cache names another source folder.
+build_moved_in() {
+  local cache="$work/src/build/install/CMakeCache.txt"
+  mv "$cache" "$cache.ours"
+  echo "CMAKE_HOME_DIRECTORY:INTERNAL=$work/another-checkout" > "$cache"
+  [ "$(id -u)" -ne 0 ] || chown "$user:" "$cache"
+}
 # A user who may not use sudo: sudo says so at once instead of asking for a password first.
 not_in_sudoers() {
   sudoers_file="/etc/sudoers.d/$user"
@@ -166,6 +176,8 @@ not_in_sudoers() {
 cases=(
   "user's own install|as_user|bash tools/install.sh|0|installed for $user in $user_bundle|check_user_install"
   "a packager's plain build|as_user|cmake --build build/install|0||check_plain_build"
+  "a build folder from elsewhere|as_user|bash tools/install.sh|1|FAILED: configuring the plug-in|check_build_moved_in|build_moved_in"
+  "the user's own install, root's files left|as_user|bash tools/install.sh|1|    chown -R $user: $work/src/build|check_failure_words|root_install_leftovers"
   "uninstall through sudo|as_sudo|bash tools/uninstall.sh|0|Removed $user_bundle|check_sudo_uninstall"
   "install through sudo|as_sudo|bash tools/install.sh|0|installed for $user in $user_bundle|check_sudo_install|root_leftovers"
   "tests through sudo, after a run as root|as_sudo|$quick_test|0|tests passed|check_test_run|root_leftovers"
@@ -195,7 +207,8 @@ cases=(
 
 for row in "${cases[@]}"; do
   IFS='|' read -r name runner command status text check setup <<< "$row"
-  if { [ "$runner" != as_user ] || [ "$setup" = not_in_sudoers ]; } && [ "$(id -u)" -ne 0 ]; then
+  if { [ "$runner" != as_user ] || [ "$setup" = not_in_sudoers ] || [ "$setup" = root_install_leftovers ]; } &&
+     [ "$(id -u)" -ne 0 ]; then
     echo "--- $name: skipped (needs root)"
     continue
   fi
