@@ -14,7 +14,7 @@
 
 command_typed="bash tools/$(basename "$0")${*:+ $*}"
 checkout_uid="$(stat -c %u .)"
-checkout_owner="$(getent passwd "$checkout_uid" | cut -d: -f1)"
+checkout_owner="$(getent passwd "$checkout_uid" | cut -d: -f1 || true)"
 
 if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
   user_name="$SUDO_USER"
@@ -34,13 +34,13 @@ elif [ "$(id -u)" -eq 0 ] && [ "$checkout_uid" -ne 0 ]; then
     exit 1
   fi
   user_name="$checkout_owner"
-  echo "Run by root in a checkout that $user_name owns: packages as root; building, testing and installing for a user as $user_name."
+  echo "Run by root in a checkout that $user_name owns: packages and system folders as root, the rest as $user_name."
 else
   user_name="$(id -un)"
 fi
 
 if [ "$user_name" != "$(id -un)" ]; then
-  user_home="$(getent passwd "$user_name" | cut -d: -f6)"
+  user_home="$(getent passwd "$user_name" | cut -d: -f6 || true)"
   [ -n "$user_home" ] || { echo "$user_name has no home folder in the user database" >&2; exit 1; }
   as_user() { runuser -u "$user_name" -- env HOME="$user_home" USER="$user_name" LOGNAME="$user_name" "$@"; }
 else
