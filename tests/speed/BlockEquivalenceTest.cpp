@@ -150,9 +150,11 @@ Stereo MakeSignal(Signal kind, int frames, unsigned seed) {
         l = a * ((i % 50 == 0) ? 1e39 : 1e30); r = b * 3e38;
         break;
       case Signal::kLargest:
-        // Up to the largest input (1e7), at it, and the next float above it, alone and as opposite pairs;
-        // 10000000.4 converts to the largest input, 10000000.6 to the float above.
-        l = 1e7 * a; r = 1e7 * b;
+        // Full-scale noise with frames up to the largest input (1e7), at it and at the next float above
+        // it, alone and as opposite pairs; 10000000.4 converts to the largest input, 10000000.6 to the
+        // float above.
+        l = a; r = b;
+        if (i % 41 == 0) l = 1e7 * a;
         if (i % 37 == 0) { l = 1e7; r = -1e7; }
         if (i % 53 == 0) l = -10000001.0;
         if (i % 71 == 0) { l = 10000000.4; r = -10000000.6; }
