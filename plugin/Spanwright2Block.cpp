@@ -38,15 +38,14 @@ constexpr float kSideExponent = 0.67f;
 constexpr float kMidExponent = -0.33f;
 constexpr float kLowerRegimeMid = 2.1379621f;  // 0.1^-0.33: where the upper regime's mid factor ends
 constexpr float kUpperRegimeArgFloor = -2.31f;  // below ln 0.1 = -2.3026, so every upper-regime gain is above it
-// The largest input amplitude that is processed, +140 dBFS: far above any real signal. Anything larger (and
-// anything that is not a finite float) counts as silence, as an upstream filter blowing up produces it. The
-// limit is set by the running means, which are never summed afresh: whatever rounding a value leaves in them
-// stays. The bass-mono correction and the widest matrix make a side of at most 6.8 times the input, so up to
-// this limit every analysed level stays below 16 and the means stay within the range that silence (level
-// -14) already gives them, where a sample at the limit leaves no more rounding behind than an ordinary one.
-// A far larger value would ring in the bass-mono low-pass for thousands of samples, run the means at levels
-// near 60, where each rounding step is coarser, and leave the limiter's target lastingly off. Every output
-// then stays below 2e8 (mid lift 2.14, +5 dB of trim).
+// The largest input amplitude that is processed: 1e7, +140 dBFS, far above any real signal. Anything larger, as
+// an unstable filter upstream puts out, counts as silence, as a sample that is not a finite float does. The
+// limit comes from the running means, which are never summed afresh, so that whatever rounding a value leaves
+// in them stays. The bass-mono correction and the widest matrix make a side of at most 6.8 times the input: up
+// to the limit every analysed level stays below 16 and the means within the range that silence (level -14)
+// already gives them, where a sample at the limit leaves no more rounding behind than an ordinary one does. A
+// far larger value would ring in the bass-mono low-pass for thousands of samples at levels near 60, where each
+// rounding step is coarser, and leave the limiter's target lastingly off. Every output stays below 2e8.
 constexpr float kLargestInput = 1e7f;
 
 constexpr int kChunkFrames = 64;
