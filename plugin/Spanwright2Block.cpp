@@ -19,7 +19,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 #if defined(__x86_64__) || defined(__i386__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -39,6 +38,15 @@ constexpr float kSideExponent = 0.67f;
 constexpr float kMidExponent = -0.33f;
 constexpr float kLowerRegimeMid = 2.1379621f;  // 0.1^-0.33: where the upper regime's mid factor ends
 constexpr float kUpperRegimeArgFloor = -2.31f;  // below ln 0.1 = -2.3026, so every upper-regime gain is above it
+// The largest input amplitude that is processed: 1e7, +140 dBFS, far above any real signal. Anything larger, as
+// an unstable filter upstream puts out, counts as silence, as a sample that is not a finite float does. The
+// limit comes from the running means, which are never summed afresh, so that whatever rounding a value leaves
+// in them stays. The bass-mono correction and the widest matrix make a side of at most 6.8 times the input: up
+// to the limit every analysed level stays below 16 and the means within the range that silence (level -14)
+// already gives them, where a sample at the limit leaves no more rounding behind than an ordinary one does. A
+// far larger value would ring in the bass-mono low-pass for thousands of samples at levels near 60, where each
+// rounding step is coarser, and leave the limiter's target lastingly off. Every output stays below 2e8.
+constexpr float kLargestInput = 1e7f;
 
 constexpr int kChunkFrames = 64;
 
@@ -245,11 +253,12 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
   __m128 lowpass = _mm_setr_ps(core.mLowpassStateL, core.mLowpassStateR, 0.0f, 0.0f);
   const __m128 magnitudeBits = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
   const __m128 silence = _mm_set1_ps(kSilence);
-  const __m128 largest = _mm_set1_ps(std::numeric_limits<float>::max());
+  const __m128 largest = _mm_set1_ps(kLargestInput);
   auto lowpassStep = [&](int first, FrontEnd& f, int i) __attribute__((always_inline)) {
     __m128 x = _mm_cvtpd_ps(_mm_setr_pd(inputs[0][first + i], inputs[1][first + i]));
-    // A sample that is not a finite float (NaN, infinite, or a double beyond the float range) counts as 0
-    // before anything reads it, so that it cannot stay in the low-pass states or the running means.
+    // A sample beyond the largest input, or not a finite float (NaN, infinite, or a double beyond the float
+    // range), counts as 0 before anything reads it, so that it cannot stay in the low-pass states or the
+    // running means.
     x = _mm_and_ps(x, _mm_cmple_ps(_mm_and_ps(x, magnitudeBits), largest));
     _mm_storel_pi(reinterpret_cast<__m64*>(&f.input[2 * i]), x);
     const float bypass = core.mBypass;
@@ -268,11 +277,11 @@ __attribute__((target_clones("avx2", "default"))) void ProcessBlockWith(Spanwrig
 #else
   float lowpassL = core.mLowpassStateL, lowpassR = core.mLowpassStateR;
   auto lowpassStep = [&](int first, FrontEnd& f, int i) {
-    // A sample that is not a finite float counts as 0 before anything reads it.
+    // A sample beyond the largest input, or not a finite float, counts as 0 before anything reads it.
     float xL = static_cast<float>(inputs[0][first + i]);
     float xR = static_cast<float>(inputs[1][first + i]);
-    if (!(fabsf(xL) <= std::numeric_limits<float>::max())) xL = 0.0f;
-    if (!(fabsf(xR) <= std::numeric_limits<float>::max())) xR = 0.0f;
+    if (!(fabsf(xL) <= kLargestInput)) xL = 0.0f;
+    if (!(fabsf(xR) <= kLargestInput)) xR = 0.0f;
     f.input[2 * i] = xL;
     f.input[2 * i + 1] = xR;
     const float bypass = core.mBypass;

@@ -1,6 +1,7 @@
 // The AAX module's audio path at the edges of what a host does: switching Master Bypass on and off
-// mid-stream, input samples that are not finite numbers, and the floating-point modes of the host's render
-// thread. Each instance is rendered from the test thread only.
+// mid-stream, input samples that are not finite numbers or absurdly large (alone, or as an upstream filter
+// blowing up, followed by good audio), and the floating-point modes of the host's render thread. Each instance
+// is rendered from the test thread only.
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
 
@@ -17,6 +18,7 @@
 
 using aaxtest::LoadedInstance;
 using testsupport::NoiseWithBadSamples;
+using testsupport::Upset;
 using aaxtest::LoadedModule;
 
 namespace {
@@ -149,13 +151,14 @@ const Setting kSettings[] = {
 
 // With the host's own bypass the output is the input delayed, bad values included: it must be finite again one
 // latency after the last of them. Otherwise a bad value must act exactly as 0 would.
-TEST_F(AAXHostEdge, InputThatIsNotAFiniteFloatCountsAsSilenceInEverySetting) {
+TEST_F(AAXHostEdge, InputBeyondTheLargestOrNotAFiniteFloatCountsAsSilenceInEverySetting) {
   const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const float aboveLargest = std::nextafter(1e7f, 1e8f);  // the first float above +140 dBFS
   const int frames = 12 * kBlockFrames, lastBad = 2009;
   int nonFinite = 0;
   for (const Setting& setting : kSettings) {
     for (double rate : {44100.0, 192000.0}) {
-      for (float bad : {nan, inf, -inf}) {
+      for (float bad : {nan, inf, -inf, 1.8e38f, -3e38f, aboveLargest, -aboveLargest}) {
         const std::string what = std::string(setting.what) + ", " + std::to_string(static_cast<int>(rate)) +
                                  " Hz, input " + std::to_string(bad);
         auto withBad = Initialized(rate);
@@ -193,6 +196,52 @@ TEST_F(AAXHostEdge, InputThatIsNotAFiniteFloatCountsAsSilenceInEverySetting) {
   }
   RecordProperty("non_finite_outputs", nonFinite);
   EXPECT_EQ(0, nonFinite);
+}
+
+// --- Absurd input followed by good audio -----------------------------------------------------------------------
+
+// A finite but absurd frame, or a signal growing until it is infinite, must not leave the width limiter off:
+// afterwards the output is what the same input without it gives. The upset and the same wide noise without it
+// through two instances alike, in blocks; the own Bypass, where the case has it, switched before the block
+// that holds its time.
+TEST_F(AAXHostEdge, AfterAnAbsurdInputTheOutputReturnsToWhatTheInputWithoutItGives) {
+  using namespace testsupport;
+  const char* const kWidth = "1";
+  const char* const kOwnBypass = "3";
+  for (const Upset& upset : kUpsets) {
+    for (double rate : {48000.0, 192000.0}) {
+      const std::string what = std::string(upset.what) + ", " + std::to_string(static_cast<int>(rate)) + " Hz";
+      const int frames = UpsetFrames(rate, kBlockFrames);
+      std::vector<float> cleanL(frames), cleanR(frames);
+      WideNoise(cleanL, cleanR, 21);
+      std::vector<float> upsetL = cleanL, upsetR = cleanR;
+      const int first = static_cast<int>(kUpsetSeconds * rate);
+      const int last = WriteUpset(upset, 1.8e38f, upsetL, upsetR, first);
+      std::fill(cleanL.begin() + first, cleanL.begin() + last + 1, 0.0f);
+      std::fill(cleanR.begin() + first, cleanR.begin() + last + 1, 0.0f);
+
+      auto run = [&](std::vector<float>& inL, std::vector<float>& inR, std::vector<float>& outL,
+                     std::vector<float>& outR) {
+        auto instance = Initialized(rate);
+        ASSERT_EQ(instance->Set(kWidth, 1.0), 0);  // 200 %
+        const int onBlock = static_cast<int>(kOwnBypassOnSeconds * rate) / kBlockFrames;
+        const int offBlock = static_cast<int>(kOwnBypassOffSeconds * rate) / kBlockFrames;
+        outL.resize(frames);
+        outR.resize(frames);
+        for (int b = 0; b * kBlockFrames < frames; ++b) {
+          if (upset.duringOwnBypass && (b == onBlock || b == offBlock)) {
+            ASSERT_EQ(instance->Set(kOwnBypass, b == onBlock ? 1.0 : 0.0), 0);
+          }
+          const int start = b * kBlockFrames;
+          instance->Render(&inL[start], &inR[start], &outL[start], &outR[start], kBlockFrames);
+        }
+      };
+      std::vector<float> upsetOutL, upsetOutR, cleanOutL, cleanOutR;
+      run(upsetL, upsetR, upsetOutL, upsetOutR);
+      run(cleanL, cleanR, cleanOutL, cleanOutR);
+      ExpectRecovered(upset, rate, last, upsetOutL, upsetOutR, cleanOutL, cleanOutR, what);
+    }
+  }
 }
 
 // --- The render thread's floating-point modes ---------------------------------------------------------------

@@ -48,9 +48,9 @@ class WidthModel {
   // One stereo frame in, one out; returns the limiter gain after the sample.
   void Step(double inL, double inR, double& outL, double& outR) {
     float xL = static_cast<float>(inL), xR = static_cast<float>(inR);
-    // A sample that is not a finite float once converted counts as silence.
-    if (!std::isfinite(xL)) xL = 0.0f;
-    if (!std::isfinite(xR)) xR = 0.0f;
+    // A sample that is not a finite float once converted, or larger than 1e7 (+140 dBFS), counts as silence.
+    if (!(std::fabs(xL) <= 1e7f)) xL = 0.0f;
+    if (!(std::fabs(xR) <= 1e7f)) xR = 0.0f;
     float yL = xL, yR = xR;
     if (params.bypass == 0.0f) {
       if (std::fabs(xL) < 1e-6f && std::fabs(xR) < 1e-6f) {

@@ -1,8 +1,10 @@
 // Test fixture helpers: a headless Spanwright2 driven the way a host drives it, plus float/bit utilities.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -20,6 +22,14 @@ inline float FloatFromBits(uint32_t u) {
   float f;
   std::memcpy(&f, &u, sizeof f);
   return f;
+}
+
+// Distance of `got` from `want` in ulps of the float `scale` (the larger channel of the frame, say); NaN is
+// only near NaN.
+inline double UlpsApart(double want, double got, double scale) {
+  if (std::isnan(want) || std::isnan(got)) return std::isnan(want) == std::isnan(got) ? 0.0 : 1e30;
+  const float s = std::fmax(static_cast<float>(std::fabs(scale)), std::numeric_limits<float>::min());
+  return std::fabs(want - got) / (static_cast<double>(std::nextafter(s, INFINITY)) - s);
 }
 
 // Sets a parameter as a host would: store the plain value (framework clamps), then the change hook.

@@ -17,6 +17,7 @@ using testing_support::Prepared;
 using testing_support::Process;
 using testing_support::SetParam;
 using testing_support::StereoBuffer;
+using testing_support::UlpsApart;
 
 namespace {
 
@@ -294,11 +295,6 @@ TEST(Processing, NaNInTheSignalLeavesTheMeansAndTheEngineRunning) {
 TEST(Processing, LongSignalsMatchTheReferenceModel) {
   constexpr double kMaxOutputUlps = 48;
   constexpr double kMaxMeterUlps = 64;
-  auto ulpsApart = [](double want, double got, double scale) {
-    if (std::isnan(want) || std::isnan(got)) return std::isnan(want) == std::isnan(got) ? 0.0 : 1e30;
-    const float s = std::fmax(static_cast<float>(std::fabs(scale)), std::numeric_limits<float>::min());
-    return std::fabs(want - got) / (static_cast<double>(std::nextafter(s, INFINITY)) - s);
-  };
   struct Case {
     const char* what;
     double rate;
@@ -359,8 +355,8 @@ TEST(Processing, LongSignalsMatchTheReferenceModel) {
       double l, r;
       model.Step(in.left[i], in.right[i], l, r);
       const double scale = std::fmax(std::fabs(l), std::fabs(r));
-      if (mismatches < 5 && (ulpsApart(l, out.left[i], scale) > kMaxOutputUlps ||
-                             ulpsApart(r, out.right[i], scale) > kMaxOutputUlps)) {
+      if (mismatches < 5 && (UlpsApart(l, out.left[i], scale) > kMaxOutputUlps ||
+                             UlpsApart(r, out.right[i], scale) > kMaxOutputUlps)) {
         ++mismatches;
         ADD_FAILURE() << c.what << ": frame " << i << " got " << out.left[i] << "/" << out.right[i] << " want " << l
                       << "/" << r;
@@ -368,7 +364,7 @@ TEST(Processing, LongSignalsMatchTheReferenceModel) {
     }
     const float meter = model.CorrelationMeter();
     _mm_setcsr(csr);
-    EXPECT_LE(ulpsApart(meter, p.plug.Core().mCorrelationMeter, meter), kMaxMeterUlps)
+    EXPECT_LE(UlpsApart(meter, p.plug.Core().mCorrelationMeter, meter), kMaxMeterUlps)
         << c.what << ": meter " << p.plug.Core().mCorrelationMeter << " want " << meter;
   }
 }

@@ -1,8 +1,8 @@
 // The shipped chunked block against the straightforward per-sample loop, on two cores set up alike:
 // with the C library's functions in the chunked code the two must agree bit for bit; with the vector
 // kernels (what ships) outputs and meters must stay within a few ulps. Signals include full-scale
-// noise, opposite and identical channels, silence, bursts, NaN and infinities and subnormal-range
-// values; blocks of every size from 0 to 600 and random splits; every parameter switch; 44.1, 96 and
+// noise, opposite and identical channels, silence, bursts, NaN and infinities, subnormal-range
+// values and values around the largest input; blocks of every size from 0 to 600 and random splits; every parameter switch; 44.1, 96 and
 // 192 kHz. Single-threaded test program.
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
@@ -86,7 +86,7 @@ double FloatUlps(float expected, float actual) {
 
 // ---- Signals -------------------------------------------------------------------------------------
 
-enum class Signal { kNoise, kOpposite, kIdentical, kWide, kSilence, kBursts, kNonFinite, kTiny, kHuge };
+enum class Signal { kNoise, kOpposite, kIdentical, kWide, kSilence, kBursts, kNonFinite, kTiny, kHuge, kLargest };
 
 const char* SignalName(Signal s) {
   switch (s) {
@@ -99,6 +99,7 @@ const char* SignalName(Signal s) {
     case Signal::kNonFinite: return "NaNAndInfinities";
     case Signal::kTiny: return "SubnormalRange";
     case Signal::kHuge: return "BeyondFloatRange";
+    case Signal::kLargest: return "AroundTheLargestInput";
   }
   return "?";
 }
@@ -147,6 +148,17 @@ Stereo MakeSignal(Signal kind, int frames, unsigned seed) {
         break;
       case Signal::kHuge:
         l = a * ((i % 50 == 0) ? 1e39 : 1e30); r = b * 3e38;
+        break;
+      case Signal::kLargest:
+        // Full-scale noise with frames up to the largest input (1e7), at it and at the next float above
+        // it, alone and as opposite pairs; 10000000.4 converts to the largest input, 10000000.6 to the
+        // float above.
+        l = a; r = b;
+        if (i % 41 == 0) l = 1e7 * a;
+        if (i % 37 == 0) { l = 1e7; r = -1e7; }
+        if (i % 53 == 0) l = -10000001.0;
+        if (i % 71 == 0) { l = 10000000.4; r = -10000000.6; }
+        if (i % 89 == 0) { l = 10000001.0; r = -10000001.0; }
         break;
     }
     s.left[i] = l;
@@ -353,7 +365,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(44100.0, 96000.0, 192000.0),
                        ::testing::Values(Signal::kNoise, Signal::kOpposite, Signal::kIdentical, Signal::kWide,
                                          Signal::kSilence, Signal::kBursts, Signal::kNonFinite, Signal::kTiny,
-                                         Signal::kHuge)),
+                                         Signal::kHuge, Signal::kLargest)),
     [](const auto& info) {
       return std::string(SignalName(std::get<1>(info.param))) + "_" +
              std::to_string(int(std::get<0>(info.param)));

@@ -19,6 +19,7 @@ constexpr float kRegimeBoundary = 0.1f;
 constexpr float kSideExponent = 0.67f;
 constexpr float kMidExponent = -0.33f;
 constexpr float kLowerRegimeMid = 2.1379621f;  // 0.1^-0.33: where the upper regime's mid factor ends
+constexpr float kLargestInput = 1e7f;          // larger input amplitudes count as silence
 constexpr unsigned kFlushToZero = 0x8000;
 constexpr unsigned kDenormalsAreZero = 0x40;
 
@@ -51,9 +52,9 @@ void ReferenceProcessBlock(Spanwright2Core& core, double** inputs, double** outp
   for (int i = 0; i < nFrames; ++i) {
     float xL = static_cast<float>(inputs[0][i]);
     float xR = static_cast<float>(inputs[1][i]);
-    // Not a finite float (NaN, infinite, beyond the float range): silence.
-    if (!std::isfinite(xL)) xL = 0.0f;
-    if (!std::isfinite(xR)) xR = 0.0f;
+    // Beyond the largest input, or not a finite float (NaN, infinite, beyond the float range): silence.
+    if (!(fabsf(xL) <= kLargestInput)) xL = 0.0f;
+    if (!(fabsf(xR) <= kLargestInput)) xR = 0.0f;
     float yL, yR;
 
     if (core.mBypass == 0.0f) {

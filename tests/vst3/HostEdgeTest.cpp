@@ -1,7 +1,8 @@
 // The processor at the edges of what a host does: switching its own bypass on and off mid-stream, feeding a
-// sample that is not a finite number, sharing its audio thread's floating-point modes, and changing the sample
-// rate while another thread processes. The test thread plays the host's main and audio threads, never at once,
-// except in the rate-change test, which runs the two on two threads.
+// sample that is not a finite number or absurdly large (alone, or as an upstream filter blowing up, followed by
+// good audio), sharing its audio thread's floating-point modes, and changing the sample rate while another
+// thread processes. The test thread plays the host's main and audio threads, never at once, except in the
+// rate-change test, which runs the two on two threads.
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
 
@@ -13,12 +14,14 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "BadSamples.h"
 #include "PluginFixture.h"
 
 using namespace testhost;
 using testsupport::NoiseWithBadSamples;
+using testsupport::Upset;
 
 namespace {
 
@@ -219,19 +222,80 @@ int NonFiniteOutputs(HostEdgeTest& test, const Setting& setting, double rate, in
   return nonFinite;
 }
 
-TEST_F(HostEdgeTest, InputThatIsNotAFiniteFloatCountsAsSilenceInEverySetting) {
+TEST_F(HostEdgeTest, InputBeyondTheLargestOrNotAFiniteFloatCountsAsSilenceInEverySetting) {
   const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const float aboveLargest = std::nextafter(1e7f, 1e8f);  // the first float above +140 dBFS
   int nonFinite = 0;
   for (const Setting& setting : kSettings) {
     for (double rate : {48000.0, 192000.0}) {
-      for (float bad : {float(nan), float(inf), float(-inf)})
+      for (float bad : {float(nan), float(inf), float(-inf), 1.8e38f, -3e38f, aboveLargest, -aboveLargest})
         nonFinite += NonFiniteOutputs<float>(*this, setting, rate, 0, bad);
-      // Beyond the float range: infinite once converted to single precision.
-      for (double bad : {nan, -inf, 1e39, -1e300}) nonFinite += NonFiniteOutputs<double>(*this, setting, rate, 1, bad);
+      // Beyond the float range: infinite once converted to single precision; 10000000.6 becomes the first float
+      // above the largest input.
+      for (double bad : {nan, -inf, 1e39, -1e300, 3e38, -1e20, 10000000.6})
+        nonFinite += NonFiniteOutputs<double>(*this, setting, rate, 1, bad);
     }
   }
   RecordProperty("non_finite_outputs", nonFinite);
   EXPECT_EQ(0, nonFinite);
+}
+
+// --- Absurd input followed by good audio -----------------------------------------------------------------------
+
+// The upset and the same wide noise without it through two instances alike, in blocks; the own Bypass, where
+// the case has it, switched with the block that holds its time.
+template <class T>
+void RecoversFromTheUpset(HostEdgeTest& test, const Upset& upset, double rate, int32_t sampleSize, T absurd) {
+  using namespace testsupport;
+  const std::string what = std::string(upset.what) + ", " + std::to_string(static_cast<int>(rate)) + " Hz, " +
+                           (sizeof(T) == 8 ? "64" : "32") + "-bit";
+  const int frames = UpsetFrames(rate, kBlockFrames);
+  std::vector<T> cleanL(frames), cleanR(frames);
+  WideNoise(cleanL, cleanR, 21);
+  std::vector<T> upsetL = cleanL, upsetR = cleanR;
+  const int first = static_cast<int>(kUpsetSeconds * rate);
+  const int last = WriteUpset(upset, absurd, upsetL, upsetR, first);
+  std::fill(cleanL.begin() + first, cleanL.begin() + last + 1, T(0));
+  std::fill(cleanR.begin() + first, cleanR.begin() + last + 1, T(0));
+
+  auto run = [&](const std::vector<T>& inL, const std::vector<T>& inR, std::vector<T>& outL, std::vector<T>& outR) {
+    auto plug = test.Started(rate, sampleSize);
+    ParamChanges wide, ownBypassOn, ownBypassOff;
+    wide.Add(0, {{0, 1.0}});  // Width 200 %
+    ownBypassOn.Add(2, {{0, 1.0}});
+    ownBypassOff.Add(2, {{0, 0.0}});
+    const int onBlock = static_cast<int>(kOwnBypassOnSeconds * rate) / kBlockFrames;
+    const int offBlock = static_cast<int>(kOwnBypassOffSeconds * rate) / kBlockFrames;
+    outL.resize(frames);
+    outR.resize(frames);
+    for (int b = 0; b * kBlockFrames < frames; ++b) {
+      ParamChanges* changes = b == 0 ? &wide : nullptr;
+      if (upset.duringOwnBypass && b == onBlock) changes = &ownBypassOn;
+      if (upset.duringOwnBypass && b == offBlock) changes = &ownBypassOff;
+      const int start = b * kBlockFrames;
+      StereoBlock<T> block(kBlockFrames);
+      std::copy(inL.begin() + start, inL.begin() + start + kBlockFrames, block.inL.begin());
+      std::copy(inR.begin() + start, inR.begin() + start + kBlockFrames, block.inR.begin());
+      ASSERT_EQ(kResultOk, block.Process(plug->processor, changes)) << what << ", block " << b;
+      std::copy(block.outL.begin(), block.outL.end(), outL.begin() + start);
+      std::copy(block.outR.begin(), block.outR.end(), outR.begin() + start);
+    }
+  };
+  std::vector<T> upsetOutL, upsetOutR, cleanOutL, cleanOutR;
+  run(upsetL, upsetR, upsetOutL, upsetOutR);
+  run(cleanL, cleanR, cleanOutL, cleanOutR);
+  ExpectRecovered(upset, rate, last, upsetOutL, upsetOutR, cleanOutL, cleanOutR, what);
+}
+
+// A finite but absurd frame, or a signal growing until it is infinite, must not leave the width limiter off:
+// afterwards the output is what the same input without it gives.
+TEST_F(HostEdgeTest, AfterAnAbsurdInputTheOutputReturnsToWhatTheInputWithoutItGives) {
+  for (const Upset& upset : testsupport::kUpsets) {
+    for (double rate : {48000.0, 192000.0}) {
+      RecoversFromTheUpset<float>(*this, upset, rate, 0, 1.8e38f);
+      RecoversFromTheUpset<double>(*this, upset, rate, 1, 3e38);
+    }
+  }
 }
 
 // --- The host thread's floating-point modes ----------------------------------------------------------------
@@ -274,14 +338,17 @@ TEST_F(HostEdgeTest, TheHostThreadKeepsItsFlushToZeroAndDenormalsAreZeroModes) {
 
 // --- A host that changes the rate while processing ---------------------------------------------------------
 
-// The host breaks its contract here; the output is not checked, only that no block steps outside its arrays
-// (the sanitizer build reports any access that does). The audio thread also switches the host's bypass.
+// The host breaks its contract here, and the output cannot be predicted while the rate changes under a block;
+// still every block is processed and its output finite, and no block steps outside its arrays (the sanitizer
+// build reports any access that does). The audio thread also switches the host's bypass. Once the host keeps
+// the contract again, a set-up while no block runs leaves an instance that goes on exactly as a fresh one.
 TEST_F(HostEdgeTest, RateChangesDuringProcessingStayInsideTheArrays) {
   auto plug = Started(192000.0, 0);
   std::atomic<bool> done{false};
+  int notProcessed = 0, nonFinite = 0;  // the audio thread's counts, read once it has ended
   std::thread audio([&] {
     HostBypass bypass;
-  ParamChanges &on = bypass.on, &off = bypass.off;
+    ParamChanges &on = bypass.on, &off = bypass.off;
     StereoBlock<float> block(kBlockFrames);
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> dist(-0.5f, 0.5f);
@@ -290,14 +357,29 @@ TEST_F(HostEdgeTest, RateChangesDuringProcessingStayInsideTheArrays) {
       block.inR[i] = dist(rng);
     }
     for (int b = 0; b < 6000; ++b) {
-      ParamChanges* changes = (b % 50 == 20) ? &on : (b % 50 == 30) ? &off : nullptr;
-      block.Process(plug->processor, changes);
+      ParamChanges* changes = (b % 50 == 20) ? &on : (b % 50 == 30) ? &off : nullptr;  // ends released
+      notProcessed += block.Process(plug->processor, changes) != kResultOk;
+      for (int i = 0; i < kBlockFrames; ++i) nonFinite += !std::isfinite(block.outL[i]) + !std::isfinite(block.outR[i]);
     }
     done = true;
   });
   const double rates[] = {48000.0, 192000.0, 96000.0, 192000.0};
-  for (int i = 0; !done; ++i) plug->Setup(rates[i % 4], kBlockFrames);
+  int setUpsRefused = 0;
+  for (int i = 0; !done; ++i) setUpsRefused += plug->Setup(rates[i % 4], kBlockFrames) != kResultOk;
   audio.join();
+  EXPECT_EQ(0, notProcessed) << "blocks not processed";
+  EXPECT_EQ(0, nonFinite) << "output samples that are not finite";
+  EXPECT_EQ(0, setUpsRefused) << "set-ups refused";
+
+  ASSERT_EQ(kResultOk, plug->Setup(48000.0, kBlockFrames));
+  auto fresh = Started(48000.0, 0);
+  Stream<float> raced, clean;
+  Feed(*plug, raced, 8, kLoud, 6);
+  Feed(*fresh, clean, 8, kLoud, 6);
+  for (int t = 0; t < raced.Frames(); ++t) {
+    ASSERT_EQ(raced.outL[t], clean.outL[t]) << "frame " << t << " after the last set-up";
+    ASSERT_EQ(raced.outR[t], clean.outR[t]) << "frame " << t << " after the last set-up";
+  }
 }
 
 }  // namespace
