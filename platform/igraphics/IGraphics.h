@@ -219,7 +219,9 @@ class IGraphics {
   void UpdateTextEntryDirty();
   void EndDragResize();
   void DrawTextEntry();
-  APIBitmap* LoadAPIBitmap(const char* fileNameOrResID, int scale, EResourceLocation location, const char* ext);
+  // A new image for the file, its decoding started on a worker thread; null when it cannot be read.
+  std::shared_ptr<APIBitmap> LoadAPIBitmap(const char* fileNameOrResID, int scale, EResourceLocation location,
+                                           const char* ext);
   const IFontData* FindFont(const char* fontID) const;
   void Composite(const APIBitmap& src, float srcX, float srcY, float srcW, float srcH, const IRECT& dest,
                  const IBlend* pBlend);
@@ -261,11 +263,11 @@ class IGraphics {
   IRECT mDirtyExtra;  // areas to repaint that no control covers by itself (a closed entry field)
 
   // By name and wanted scale: where the image was found (path and scale) and the image, shared between the
-  // wanted scales that find the same file.
+  // wanted scales that find the same file, and with every other context of the process that found it.
   std::map<std::pair<std::string, int>, std::pair<std::string, std::shared_ptr<APIBitmap>>> mBitmapCache;
   std::map<std::string, std::unique_ptr<IFontData>> mFonts;
 
-  std::vector<uint32_t> mFrame;  // premultiplied pixels, alpha in the top byte
+  PixelBuffer mFrame;  // premultiplied pixels, alpha in the top byte
   int mFrameW = 0, mFrameH = 0;
   std::unique_ptr<DrawTarget> mTarget;
 };
