@@ -9,15 +9,14 @@
 // Runs on a screen of scale 1 (Xft.dpi 96) and of scale 2 (192), three fresh processes each unless told
 // otherwise, and the median of each figure.
 // Usage: editor_opening [--runs N] [--bundle path/to/Spanwright2.vst3]
-// Threads: the parent only starts the server and the runs. In a run the main thread plays the host's
-// user-interface thread; one more thread polls the window's pixels on its own X connection.
+// Single-threaded processes: the parent starts the server and the runs; in a run the one thread plays the host's
+// user-interface thread, and a forked process of its own polls the window's pixels on its own X connection.
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -25,10 +24,8 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "PrivateXServer.h"
@@ -59,73 +56,89 @@ double ResidentMB() {
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
 // The pixels of the host's parent window where the editor sits, as one number (FNV-1a), taken over and over
-// on a connection of its own until told to stop.
+// by a process of its own on a connection of its own, so that its buffers count nowhere in the measured
+// process. Clock times are the system's monotonic clock, which both processes share.
 class PicturePoller {
  public:
-  PicturePoller(const std::string& server, Window parent, int width, int height)
-      : mParent(parent), mWidth(width), mHeight(height), mDisplay(testsupport::ConnectPatiently(server)) {
-    // The first few captures make the poller's own buffers before anything is measured.
-    for (int i = 0; i < 3 && mDisplay; ++i) Capture();
+  PicturePoller(const std::string& server, Window parent, int width, int height) {
+    int control[2], results[2];
+    if (::pipe(control) != 0 || ::pipe(results) != 0) return;
+    mPid = ::fork();
+    if (mPid == 0) {
+      ::close(control[1]);
+      ::close(results[0]);
+      Poll(server, parent, width, height, control[0], results[1]);
+      ::_exit(0);
+    }
+    ::close(control[0]);
+    ::close(results[1]);
+    mControl = control[1];
+    mResults = results[0];
+    char ready = 0;
+    if (::read(mResults, &ready, 1) != 1) mPid = -1;  // the poller has connected and made its buffers
   }
-  ~PicturePoller() {
-    Stop();
-    if (mDisplay) XCloseDisplay(mDisplay);
-  }
+  ~PicturePoller() { Stop(); }
 
   void Start() {
-    mThread = std::thread([this] {
-      while (!mStop.load()) {
-        const uint64_t hash = Capture();
-        const Clock::time_point at = Clock::now();
-        {
-          std::lock_guard<std::mutex> lock(mMutex);
-          mSeen.push_back({at, hash});
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-      }
-    });
+    if (mControl >= 0) (void)!::write(mControl, "g", 1);
   }
   void Stop() {
-    mStop = true;
-    if (mThread.joinable()) mThread.join();
+    if (mControl < 0) return;
+    ::close(mControl);
+    mControl = -1;
+    Seen s;
+    while (::read(mResults, &s, sizeof s) == static_cast<ssize_t>(sizeof s)) mSeen.push_back(s);
+    ::close(mResults);
+    if (mPid > 0) ::waitpid(mPid, nullptr, 0);
   }
   // When the last picture seen was first shown for good (its first capture with no other one after it), or a
   // negative time when it was not seen for at least `holdMs`.
   double SettledMs(Clock::time_point from, double holdMs) const {
-    std::lock_guard<std::mutex> lock(mMutex);
     if (mSeen.empty()) return -1;
     const uint64_t last = mSeen.back().hash;
     size_t first = mSeen.size() - 1;
     while (first > 0 && mSeen[first - 1].hash == last) --first;
-    if (Ms(mSeen.back().at - mSeen[first].at) < holdMs) return -1;
-    // It showed somewhere between the capture before and this one: the capture before is a lower bound.
-    return Ms(mSeen[first].at - from);
+    if (Ms(Clock::duration(mSeen.back().atNs - mSeen[first].atNs)) < holdMs) return -1;
+    return Ms(Clock::time_point(Clock::duration(mSeen[first].atNs)) - from);
   }
 
  private:
   struct Seen {
-    Clock::time_point at;
+    Clock::rep atNs;
     uint64_t hash;
   };
-  uint64_t Capture() {
-    XImage* img = XGetImage(mDisplay, mParent, 0, 0, static_cast<unsigned>(mWidth), static_cast<unsigned>(mHeight),
-                            AllPlanes, ZPixmap);
+  static uint64_t Capture(Display* d, Window w, int width, int height) {
+    XImage* img = XGetImage(d, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
     uint64_t hash = 1469598103934665603ull;
     if (!img) return 0;
-    for (int y = 0; y < mHeight; ++y) {
+    for (int y = 0; y < height; ++y) {
       const auto* row = reinterpret_cast<const unsigned char*>(img->data + static_cast<size_t>(y) * img->bytes_per_line);
-      for (int i = 0; i < mWidth * img->bits_per_pixel / 8; ++i) hash = (hash ^ row[i]) * 1099511628211ull;
+      for (int i = 0; i < width * img->bits_per_pixel / 8; ++i) hash = (hash ^ row[i]) * 1099511628211ull;
     }
     XDestroyImage(img);
     return hash;
   }
+  // The poller process: captures until the control pipe closes, then hands its records over.
+  static void Poll(const std::string& server, Window parent, int width, int height, int control, int results) {
+    Display* d = testsupport::ConnectPatiently(server);
+    if (!d) return;
+    Capture(d, parent, width, height);
+    (void)!::write(results, "r", 1);
+    char go = 0;
+    if (::read(control, &go, 1) != 1) return;
+    std::vector<Seen> seen;
+    pollfd stop{control, POLLIN, 0};
+    while (::poll(&stop, 1, 0) == 0) {
+      const uint64_t hash = Capture(d, parent, width, height);
+      seen.push_back({Clock::now().time_since_epoch().count(), hash});
+      ::usleep(500);
+    }
+    for (const Seen& s : seen) (void)!::write(results, &s, sizeof s);
+    XCloseDisplay(d);
+  }
 
-  Window mParent;
-  int mWidth, mHeight;
-  Display* mDisplay;
-  std::thread mThread;
-  std::atomic<bool> mStop{false};
-  mutable std::mutex mMutex;
+  pid_t mPid = -1;
+  int mControl = -1, mResults = -1;
   std::vector<Seen> mSeen;
 };
 
@@ -211,16 +224,16 @@ class Host {
 
 // One fresh process's opening; prints one line of figures for the parent to read.
 int RunOnce(const std::string& bundle, float screenScale) {
-  XInitThreads();
   XSetErrorHandler(IgnoreXErrors);
   const char* server = std::getenv("DISPLAY");
   Display* display = nullptr;
   Window parent = 0;
   if (!server || !testsupport::OpenParentWindow(server, display, parent, 1600, 900)) return 1;
+  // The poller first, while this process is still small.
+  PicturePoller poller(server, parent, static_cast<int>(std::lround(kEditorW * screenScale)),
+                       static_cast<int>(std::lround(kEditorH * screenScale)));
   try {
     Host host(bundle, display, parent);
-    PicturePoller poller(server, parent, static_cast<int>(std::lround(kEditorW * screenScale)),
-                         static_cast<int>(std::lround(kEditorH * screenScale)));
     const double before = ResidentMB();
     const Clock::time_point start = Clock::now();
     poller.Start();
