@@ -114,6 +114,46 @@ bool ReadResource(const char* located, EResourceLocation location, const char* t
   return false;
 }
 
+// The bytes of a located image: embedded ones where they lie, a file's read whole into a mapped block (the
+// larger images' files are as large as the host heap's mapping threshold may be raised to).
+struct ImageBytes {
+  ByteBuffer file;
+  const unsigned char* data = nullptr;
+  size_t size = 0;
+};
+
+bool ReadImageResource(const char* located, EResourceLocation location, const char* type, void* moduleHandle,
+                       ImageBytes& out) {
+  if (location == kWinBinary) {
+    return GetEmbeddedResource(moduleHandle, UpperCase(type).c_str(), located, out.data, out.size) && out.data &&
+           out.size;
+  }
+  if (location != kAbsolutePath) return false;
+  const int fd = ::open(located, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && st.st_size > 0;
+  if (ok) {
+    try {
+      out.file = ByteBuffer(static_cast<size_t>(st.st_size));
+    } catch (const std::bad_alloc&) {
+      ok = false;
+    }
+  }
+  size_t at = 0;
+  while (ok && at < out.file.size()) {
+    const ssize_t n = ::read(fd, out.file.data() + at, out.file.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    at += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  out.file.truncate(at);  // a file that shrank meanwhile
+  out.data = out.file.data();
+  out.size = out.file.size();
+  return ok && out.size > 0;
+}
+
 std::vector<int> DecodeUTF8(const char* str) {
   std::vector<int> out;
   const unsigned char* s = reinterpret_cast<const unsigned char*>(str);
@@ -839,26 +879,23 @@ SharedImages& Shared() {
 
 std::shared_ptr<APIBitmap> IGraphics::LoadAPIBitmap(const char* fileNameOrResID, int scale,
                                                     EResourceLocation location, const char* ext) {
-  std::vector<unsigned char> bytes;
-  if (!ReadResource(fileNameOrResID, location, ext, GetWinModuleHandle(), bytes)) return nullptr;
+  auto bytes = std::make_shared<ImageBytes>();
+  if (!ReadImageResource(fileNameOrResID, location, ext, GetWinModuleHandle(), *bytes)) return nullptr;
   int w = 0, h = 0;
-  if (!ReadPNGSize(bytes.data(), bytes.size(), w, h)) return nullptr;
+  if (!ReadPNGSize(bytes->data, bytes->size, w, h)) return nullptr;
   auto api = std::make_shared<APIBitmap>(w, h, PixelBuffer(), scale);
   // Decoded on a worker thread from here on, while the editor is being made; the drawing waits for it. The
   // pixels are let go once drawn copies serve the drawing, and decoded again, from where they were found,
   // whenever the drawing needs them back.
-  auto first = std::make_shared<std::vector<unsigned char>>(std::move(bytes));
-  api->SetDecoder([first, located = std::string(fileNameOrResID), location, type = std::string(ext ? ext : ""),
-                   module = GetWinModuleHandle(), w, h]() mutable {
-    std::vector<unsigned char> again;
-    const std::vector<unsigned char>* source = first.get();
+  api->SetDecoder([first = std::move(bytes), located = std::string(fileNameOrResID), location,
+                   type = std::string(ext ? ext : ""), module = GetWinModuleHandle(), w, h]() mutable {
+    std::shared_ptr<ImageBytes> source = std::move(first);  // the bytes read for the first decoding only
     if (!source) {
-      if (!ReadResource(located.c_str(), location, type.c_str(), module, again)) return PixelBuffer();
-      source = &again;
+      source = std::make_shared<ImageBytes>();
+      if (!ReadImageResource(located.c_str(), location, type.c_str(), module, *source)) return PixelBuffer();
     }
     int w2 = 0, h2 = 0;
-    PixelBuffer pixels = DecodePNG(source->data(), source->size(), w2, h2);
-    first.reset();  // the bytes read for the first decoding are not kept for later ones
+    PixelBuffer pixels = DecodePNG(source->data, source->size, w2, h2);
     if (w2 != w || h2 != h) pixels.reset();  // the file changed under us
     return pixels;
   });

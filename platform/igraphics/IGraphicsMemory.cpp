@@ -1,10 +1,11 @@
 // Mapped pixel memory: each block is its own anonymous mapping with a small header in front that records the
-// mapping's length. Any thread.
+// mapping's length; a relaxed counter sums the mapped lengths. Any thread.
 #include "IGraphicsMemory.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -31,6 +32,8 @@ size_t MappingFor(size_t bytes) {
   return (bytes + kHeaderBytes + page - 1) / page * page;
 }
 
+std::atomic<size_t> gInUse{0};
+
 unsigned char* BaseOf(void* block) { return static_cast<unsigned char*>(block) - kHeaderBytes; }
 
 size_t MappedLength(void* block) {
@@ -47,8 +50,11 @@ void* MapBytes(size_t bytes) {
   void* base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (base == MAP_FAILED) return nullptr;
   std::memcpy(base, &length, sizeof length);
+  gInUse.fetch_add(length, std::memory_order_relaxed);
   return static_cast<unsigned char*>(base) + kHeaderBytes;
 }
+
+size_t MappedBytesInUse() { return gInUse.load(std::memory_order_relaxed); }
 
 void* RemapBytes(void* block, size_t bytes) {
   if (!block) return MapBytes(bytes);
@@ -59,12 +65,34 @@ void* RemapBytes(void* block, size_t bytes) {
   void* base = ::mremap(BaseOf(block), old, length, MREMAP_MAYMOVE);
   if (base == MAP_FAILED) return nullptr;
   std::memcpy(base, &length, sizeof length);
+  gInUse.fetch_add(length, std::memory_order_relaxed);
+  gInUse.fetch_sub(old, std::memory_order_relaxed);
   return static_cast<unsigned char*>(base) + kHeaderBytes;
 }
 
 void UnmapBytes(void* block) {
   if (!block) return;
-  ::munmap(BaseOf(block), MappedLength(block));
+  const size_t length = MappedLength(block);
+  ::munmap(BaseOf(block), length);
+  gInUse.fetch_sub(length, std::memory_order_relaxed);
+}
+
+ByteBuffer::ByteBuffer(size_t size) {
+  if (!size) return;
+  mData = static_cast<unsigned char*>(MapBytes(size));
+  if (!mData) throw std::bad_alloc();
+  mSize = size;
+}
+
+ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
+  if (this != &other) {
+    UnmapBytes(mData);
+    mData = other.mData;
+    mSize = other.mSize;
+    other.mData = nullptr;
+    other.mSize = 0;
+  }
+  return *this;
 }
 
 PixelBuffer::PixelBuffer(size_t count) {

@@ -19,6 +19,34 @@ void* MapBytes(size_t bytes);
 void* RemapBytes(void* block, size_t bytes);
 // Gives the block back to the system; null is ignored.
 void UnmapBytes(void* block);
+// Bytes of the blocks mapped now, process-wide, whole pages counted (for the measuring tools).
+size_t MappedBytesInUse();
+
+// Bytes in a mapped block of their own (a file read whole). Move-only.
+class ByteBuffer {
+ public:
+  ByteBuffer() = default;
+  // size bytes, zeroed; throws std::bad_alloc when no block can be mapped.
+  explicit ByteBuffer(size_t size);
+  ~ByteBuffer() { UnmapBytes(mData); }
+  ByteBuffer(ByteBuffer&& other) noexcept : mData(other.mData), mSize(other.mSize) {
+    other.mData = nullptr;
+    other.mSize = 0;
+  }
+  ByteBuffer& operator=(ByteBuffer&& other) noexcept;
+  ByteBuffer(const ByteBuffer&) = delete;
+  ByteBuffer& operator=(const ByteBuffer&) = delete;
+
+  unsigned char* data() { return mData; }
+  const unsigned char* data() const { return mData; }
+  size_t size() const { return mSize; }
+  // Keeps the first `size` bytes (no more than there are).
+  void truncate(size_t size) { mSize = size < mSize ? size : mSize; }
+
+ private:
+  unsigned char* mData = nullptr;
+  size_t mSize = 0;
+};
 
 // Premultiplied 32-bit pixels in a mapped block of their own. Move-only.
 class PixelBuffer {
