@@ -70,10 +70,7 @@ void PremultiplyRow(const unsigned char* __restrict rgba, uint32_t* __restrict o
 
 }  // namespace
 
-namespace {
-
-// The plain case: 8-bit RGBA, no interlacing, nothing this decoder does not know. Empty otherwise.
-PixelBuffer DecodeRGBA8(const unsigned char* bytes, size_t size, int& widthPx, int& heightPx) {
+PixelBuffer DecodePlainPNG(const unsigned char* bytes, size_t size, int& widthPx, int& heightPx) {
   static const unsigned char kSignature[8] = {137, 'P', 'N', 'G', 13, 10, 26, 10};
   if (size < 8 + 25 || std::memcmp(bytes, kSignature, 8) != 0) return {};
   uint32_t w = 0, h = 0;
@@ -151,8 +148,6 @@ PixelBuffer DecodeRGBA8(const unsigned char* bytes, size_t size, int& widthPx, i
   return pixels;
 }
 
-}  // namespace
-
 bool ReadPNGSize(const unsigned char* bytes, size_t size, int& widthPx, int& heightPx) {
   int comp = 0;
   if (!bytes || size == 0 || size > INT_MAX) return false;
@@ -162,7 +157,7 @@ bool ReadPNGSize(const unsigned char* bytes, size_t size, int& widthPx, int& hei
 
 PixelBuffer DecodePNG(const unsigned char* bytes, size_t size, int& widthPx, int& heightPx) {
   if (!bytes || size == 0 || size > INT_MAX) return {};
-  PixelBuffer pixels = DecodeRGBA8(bytes, size, widthPx, heightPx);
+  PixelBuffer pixels = DecodePlainPNG(bytes, size, widthPx, heightPx);
   if (!pixels.empty()) return pixels;
   int comp = 0, w = 0, h = 0;
   // stb's blocks are mapped ones too (IGraphicsStb.cpp): its RGBA bytes become the pixels in place.

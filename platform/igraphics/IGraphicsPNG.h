@@ -16,6 +16,8 @@ bool ReadPNGSize(const unsigned char* bytes, size_t size, int& widthPx, int& hei
 // artwork) are inflated straight into the block that then holds their pixels, filtered back row by row in
 // place: no buffer beside the pixels. Any other PNG goes through stb_image with the same result.
 PixelBuffer DecodePNG(const unsigned char* bytes, size_t size, int& widthPx, int& heightPx);
+// The 8-bit RGBA case alone; empty for any other image.
+PixelBuffer DecodePlainPNG(const unsigned char* bytes, size_t size, int& widthPx, int& heightPx);
 
 }  // namespace igraphics
 }  // namespace iplug
