@@ -4,12 +4,18 @@
 #include <emmintrin.h>
 #include <stb_image.h>
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <thread>
 #include <vector>
+
+#include "IGraphicsBitmap.h"
 
 namespace iplug {
 namespace igraphics {
@@ -25,6 +31,38 @@ int Paeth(int a, int b, int c) {
   if (pa <= pb && pa <= pc) return a;
   return pb <= pc ? b : c;
 }
+
+// The pages of a large fresh block made present by a few helper threads while the caller writes it from the
+// start: the system's page faults, which cost as much as the inflating itself here, are taken in parallel.
+// Present pages keep what was written to them. Joined when the object goes; without threads, or on a system
+// that cannot populate, the pages come in as they are written.
+class Prefault {
+ public:
+  Prefault(void* block, size_t bytes) {
+    if (bytes < kLarge) return;
+    // Whole pages inside the block; its first bytes share a page with the block's header.
+    const uintptr_t page = 4096, begin = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(page - 1);
+    for (int k = 0; k < kHelpers; ++k)
+      mStarted[k] = StartWorker(mHelpers[k], [k, begin, end] {
+        for (uintptr_t at = begin + k * kChunk; at < end; at += kHelpers * kChunk)
+          if (::madvise(reinterpret_cast<void*>(at), std::min<uintptr_t>(uintptr_t{kChunk}, end - at), MADV_POPULATE_WRITE) != 0)
+            return;
+      });
+  }
+  ~Prefault() {
+    for (int k = 0; k < kHelpers; ++k)
+      if (mStarted[k]) mHelpers[k].join();
+  }
+  Prefault(const Prefault&) = delete;
+  Prefault& operator=(const Prefault&) = delete;
+
+ private:
+  static constexpr int kHelpers = 3;
+  static constexpr size_t kLarge = size_t{4} << 20, kChunk = size_t{1} << 20;
+  std::thread mHelpers[kHelpers];
+  bool mStarted[kHelpers] = {};
+};
 
 // One row's filter undone (4 bytes per pixel, n >= 4): cur from its filtered bytes and the row above (zeros
 // above the first). False for a filter type that does not exist.
@@ -126,8 +164,12 @@ PixelBuffer DecodePlainPNG(const unsigned char* bytes, size_t size, int& widthPx
     return {};
   }
   PixelBuffer pixels = PixelBuffer::Adopt(block, size_t{w} * h);
-  const int inflated = stbi_zlib_decode_buffer(static_cast<char*>(block), static_cast<int>(filtered),
-                                               reinterpret_cast<const char*>(stream), static_cast<int>(idatBytes));
+  int inflated = -1;
+  {
+    Prefault prefault(block, filtered);
+    inflated = stbi_zlib_decode_buffer(static_cast<char*>(block), static_cast<int>(filtered),
+                                       reinterpret_cast<const char*>(stream), static_cast<int>(idatBytes));
+  }
   UnmapBytes(joined);
   if (inflated < 0 || static_cast<size_t>(inflated) != filtered) return {};
 
