@@ -226,8 +226,11 @@ class IGraphics {
   void Composite(const APIBitmap& src, float srcX, float srcY, float srcW, float srcH, const IRECT& dest,
                  const IBlend* pBlend);
   // Draws one whole frame from the bitmap's copy at the current scale, making the copy if needed. False when
-  // this draw is not one a copy serves.
+  // this draw is not one a copy serves. While planning, notes the copy the draw will want instead.
   bool DrawFromCopy(const IBitmap& bitmap, const IRECT& bounds, int srcX, int srcY, const IBlend* pBlend);
+  // Runs every control's drawing once without drawing (mPlanning), noting the drawn copies the first frame
+  // will want, and has each image's copies made on a worker thread right after its decoding.
+  void PlanDrawnCopies();
 
   friend class IControl;
 
@@ -268,6 +271,9 @@ class IGraphics {
   std::map<std::string, std::unique_ptr<IFontData>> mFonts;
 
   PixelBuffer mFrame;  // premultiplied pixels, alpha in the top byte
+  struct PlannedCopy;
+  bool mPlanning = false;  // the controls' drawing is being rehearsed: nothing is drawn
+  std::vector<PlannedCopy> mPlannedCopies;
   int mFrameW = 0, mFrameH = 0;
   std::unique_ptr<DrawTarget> mTarget;
 };

@@ -54,6 +54,39 @@ bool APIBitmap::DecodeInBackground() {
   });
 }
 
+bool APIBitmap::ThenInBackground(std::function<void()> work) {
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  // The new worker joins the decoding first; whoever waits for the image then waits for both.
+  auto decoding = std::make_shared<std::thread>(std::move(mDecoding));
+  const bool started = StartWorker(mDecoding, [decoding, work = std::move(work)] {
+    if (decoding->joinable()) decoding->join();
+    try {
+      work();
+    } catch (...) {
+      // Whatever the work left undone, the drawing does in place.
+    }
+  });
+  if (!started) mDecoding = std::move(*decoding);
+  return started;
+}
+
+const APIBitmap* APIBitmap::LevelInWork(float s) const {
+  // As the drawing chooses its level (IGraphicsDraw.cpp).
+  const APIBitmap* level = this;
+  while (level->mScale > 2.0001f * s) {
+    const APIBitmap* half = level->HalfHere();
+    if (!half) break;
+    level = half;
+  }
+  return level;
+}
+
+void APIBitmap::ReleasePixelsInWork() const {
+  if (!mDecoder) return;
+  mPixels.reset();
+  mHalf.reset();
+}
+
 bool APIBitmap::DecodingInBackground() const {
   std::lock_guard<std::recursive_mutex> lock(mMutex);
   return mDecoding.joinable();
@@ -68,6 +101,10 @@ bool APIBitmap::HoldsPixels() const {
 bool APIBitmap::EnsurePixels() const {
   std::lock_guard<std::recursive_mutex> lock(mMutex);
   Wait();
+  return EnsurePixelsHere();
+}
+
+bool APIBitmap::EnsurePixelsHere() const {
   if (!mPixels.empty()) return true;
   if (!mDecoder) return false;
   PixelBuffer pixels;
@@ -91,9 +128,14 @@ void APIBitmap::ReleasePixels() const {
 
 const APIBitmap* APIBitmap::GetHalf() const {
   std::lock_guard<std::recursive_mutex> lock(mMutex);
+  Wait();
+  return HalfHere();
+}
+
+const APIBitmap* APIBitmap::HalfHere() const {
   if (mScale % 2 != 0 || mWidth < 2 || mHeight < 2) return nullptr;
   if (!mHalf) {
-    if (!EnsurePixels()) return nullptr;
+    if (!EnsurePixelsHere()) return nullptr;
     const int w = mWidth / 2, h = mHeight / 2;
     PixelBuffer half(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)

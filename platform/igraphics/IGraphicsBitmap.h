@@ -80,6 +80,19 @@ class APIBitmap {
   };
   std::vector<DrawnCopy>& DrawnCopies() const;
 
+  // Runs `work` on a worker thread once the decoding (if any) is done, so that whatever the first frame will
+  // want from the image is ready before it is asked for. The work owns the image until it is joined (everything
+  // below that waits for the decoding waits for it too) and may use only the ...InWork accessors. False when no
+  // thread could be started: the work is then not done.
+  bool ThenInBackground(std::function<void()> work);
+  // For such work only: the level drawn from at total scale s (the found pixels, or a half-size copy as often
+  // as shrinking by more than half), decoded if need be; its pixels (null when they cannot be decoded); the
+  // drawn copies; letting the found pixels go.
+  const APIBitmap* LevelInWork(float s) const;
+  const uint32_t* PixelsInWork() const { return EnsurePixelsHere() ? mPixels.data() : nullptr; }
+  std::vector<DrawnCopy>& CopiesInWork() const { return mCopies; }
+  void ReleasePixelsInWork() const;
+
   // The scale each context draws this image at: copies at scales no context draws at any more are let go.
   // A context that goes forgets itself.
   void NoteUserScale(const void* user, float scale) const;
@@ -96,6 +109,9 @@ class APIBitmap {
  private:
   // Joins a decoding still running; under mMutex.
   void Wait() const;
+  // The same without the mutex or the waiting, for whoever owns the image.
+  bool EnsurePixelsHere() const;
+  const APIBitmap* HalfHere() const;
 
   const int mWidth, mHeight, mScale;
   mutable std::recursive_mutex mMutex;

@@ -41,6 +41,16 @@ struct IGraphics::DrawTarget {
   }
 };
 
+// A drawn copy the first frame will want: the shape of the bitmap's frames and where they land, and the copy's
+// key (its scale and placement; the pixels come later).
+struct IGraphics::PlannedCopy {
+  const APIBitmap* api;  // held by the context's bitmap cache while the work on it may run
+  int fw, fh, n;         // frame size in editor units, frame count
+  bool horizontal;
+  IRECT bounds;          // where one frame lands, in editor units
+  APIBitmap::DrawnCopy key;
+};
+
 namespace {
 
 pixman_op_t ToPixmanOp(const IBlend* blend) {
@@ -552,6 +562,47 @@ const APIBitmap* LevelFor(const APIBitmap* api, float s) {
   return api;
 }
 
+// Every frame of a bitmap drawn into key's new pixels from the level's pixels, as one frame at a time would be
+// drawn from them at key's scale. A large copy of many frames (a meter strip) is drawn by a few threads at
+// once, each taking every k-th frame: they write apart and only read the level's pixels, which the caller
+// keeps in place meanwhile. Any thread.
+void MakeCopy(const uint32_t* levelPixels, int levelW, int levelH, float levelScale, int fw, int fh, int n,
+              bool horizontal, const IRECT& bounds, APIBitmap::DrawnCopy& key) {
+  const float s = key.scale, lb = levelScale;
+  key.width = horizontal ? key.frameW * n : key.frameW;
+  key.height = horizontal ? key.frameH : key.frameH * n;
+  key.pixels = PixelBuffer(static_cast<size_t>(key.width) * key.height);
+  const int parts = key.pixels.size() >= (size_t{1} << 18) && n >= 8 ? 4 : 1;
+  auto drawFrames = [&](int part) {
+    pixman_image_t* target =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, key.width, key.height, key.pixels.data(), key.width * 4);
+    if (!target) return;
+    for (int f = part; f < n; f += parts) {
+      const int fx = horizontal ? f * fw : 0, fy = horizontal ? 0 : f * fh;
+      Placement p;
+      if (!Place(levelW, levelH, fx * lb, fy * lb, fw * lb, fh * lb, bounds, s, p)) continue;
+      const int ox = horizontal ? f * key.frameW : 0, oy = horizontal ? 0 : f * key.frameH;
+      Blit(target, p.dx0 - ox, p.dy0 - oy, levelPixels, levelW, p, PIXMAN_OP_SRC, 1.f);
+    }
+    pixman_image_unref(target);
+  };
+  std::thread helpers[3];
+  bool started[3] = {false, false, false};
+  for (int k = 1; k < parts; ++k) started[k - 1] = StartWorker(helpers[k - 1], [&drawFrames, k] { drawFrames(k); });
+  drawFrames(0);
+  for (int k = 1; k < parts; ++k) {
+    if (started[k - 1])
+      helpers[k - 1].join();
+    else
+      drawFrames(k);  // no thread to be had: drawn here
+  }
+}
+
+bool SameCopy(const APIBitmap::DrawnCopy& a, const APIBitmap::DrawnCopy& b) {
+  return a.scale == b.scale && a.phaseX == b.phaseX && a.phaseY == b.phaseY && a.frameW == b.frameW &&
+         a.frameH == b.frameH && a.nFrames == b.nFrames && a.framesAreHorizontal == b.framesAreHorizontal;
+}
+
 }  // namespace
 
 void IGraphics::Composite(const APIBitmap& src, float srcX, float srcY, float srcW, float srcH, const IRECT& dest,
@@ -576,6 +627,10 @@ void IGraphics::DrawBitmap(const IBitmap& bitmap, const IRECT& bounds, int frame
 void IGraphics::DrawBitmap(const IBitmap& bitmap, const IRECT& bounds, int srcX, int srcY, const IBlend* pBlend) {
   const APIBitmap* api = bitmap.GetAPIBitmap();
   if (!api) return;
+  if (mPlanning) {
+    DrawFromCopy(bitmap, bounds, srcX, srcY, pBlend);  // reads nothing of the image but its size
+    return;
+  }
   // Contexts on other threads may draw the same image: it is held for the whole draw.
   std::lock_guard<std::recursive_mutex> lock(api->Mutex());
   if (DrawFromCopy(bitmap, bounds, srcX, srcY, pBlend)) return;
@@ -590,10 +645,11 @@ bool IGraphics::DrawFromCopy(const IBitmap& bitmap, const IRECT& bounds, int src
   // then it is drawn from the found image as it is.
   const APIBitmap& api = *bitmap.GetAPIBitmap();
   const float s = GetTotalScale();
-  // Copies made at a scale that no context draws at any more are of no use.
-  api.NoteUserScale(this, s);
-  api.DropUnusedCopies();
-  std::vector<APIBitmap::DrawnCopy>& copies = api.DrawnCopies();
+  if (!mPlanning) {
+    // Copies made at a scale that no context draws at any more are of no use.
+    api.NoteUserScale(this, s);
+    api.DropUnusedCopies();
+  }
   if (!(s < static_cast<float>(api.GetScale())) || mDragResizing) return false;
   const int fw = bitmap.FW(), fh = bitmap.FH(), n = bitmap.N();
   const bool horizontal = bitmap.GetFramesAreHorizontal();
@@ -616,54 +672,33 @@ bool IGraphics::DrawFromCopy(const IBitmap& bitmap, const IRECT& bounds, int src
   key.frameH = first.dy1 - first.dy0;
   key.nFrames = n;
   key.framesAreHorizontal = horizontal;
+  // An image drawn at ever new placements (a moving handle) is drawn from the found image instead.
+  constexpr size_t kMaxCopies = 2;
 
+  if (mPlanning) {
+    size_t planned = 0;
+    for (const PlannedCopy& p : mPlannedCopies)
+      if (p.api == &api) {
+        if (SameCopy(p.key, key)) return true;
+        ++planned;
+      }
+    if (planned < kMaxCopies) mPlannedCopies.push_back(PlannedCopy{&api, fw, fh, n, horizontal, bounds, std::move(key)});
+    return true;
+  }
+
+  std::vector<APIBitmap::DrawnCopy>& copies = api.DrawnCopies();
   const APIBitmap::DrawnCopy* copy = nullptr;
   size_t atThisScale = 0;
   for (const auto& c : copies) {
     if (c.scale != s) continue;
     ++atThisScale;
-    if (c.phaseX == key.phaseX && c.phaseY == key.phaseY && c.frameW == key.frameW && c.frameH == key.frameH &&
-        c.nFrames == key.nFrames && c.framesAreHorizontal == key.framesAreHorizontal)
-      copy = &c;
+    if (SameCopy(c, key)) copy = &c;
   }
   if (!copy) {
-    // An image drawn at ever new placements (a moving handle) is drawn from the found image instead.
-    constexpr size_t kMaxCopies = 2;
     if (atThisScale >= kMaxCopies) return false;
     const APIBitmap* level = LevelFor(&api, s);
-    const float lb = static_cast<float>(level->GetScale());
-    key.width = horizontal ? key.frameW * n : key.frameW;
-    key.height = horizontal ? key.frameH : key.frameH * n;
-    key.pixels = PixelBuffer(static_cast<size_t>(key.width) * key.height);
-    const uint32_t* levelPixels = level->GetPixels();
-    const int levelW = level->GetWidth(), levelH = level->GetHeight();
-    // A large copy of many frames (a meter strip) is drawn by a few threads at once, each taking every k-th
-    // frame: they write apart, and read only the level's pixels, which stay put while this context holds the
-    // image.
-    const int parts = key.pixels.size() >= (size_t{1} << 18) && n >= 8 ? 4 : 1;
-    auto drawFrames = [&](int part) {
-      pixman_image_t* target =
-          pixman_image_create_bits(PIXMAN_a8r8g8b8, key.width, key.height, key.pixels.data(), key.width * 4);
-      if (!target) return;
-      for (int f = part; f < n; f += parts) {
-        const int fx = horizontal ? f * fw : 0, fy = horizontal ? 0 : f * fh;
-        Placement p;
-        if (!Place(levelW, levelH, fx * lb, fy * lb, fw * lb, fh * lb, bounds, s, p)) continue;
-        const int ox = horizontal ? f * key.frameW : 0, oy = horizontal ? 0 : f * key.frameH;
-        Blit(target, p.dx0 - ox, p.dy0 - oy, levelPixels, levelW, p, PIXMAN_OP_SRC, 1.f);
-      }
-      pixman_image_unref(target);
-    };
-    std::thread helpers[3];
-    bool started[3] = {false, false, false};
-    for (int k = 1; k < parts; ++k) started[k - 1] = StartWorker(helpers[k - 1], [&drawFrames, k] { drawFrames(k); });
-    drawFrames(0);
-    for (int k = 1; k < parts; ++k) {
-      if (started[k - 1])
-        helpers[k - 1].join();
-      else
-        drawFrames(k);  // no thread to be had: drawn here
-    }
+    MakeCopy(level->GetPixels(), level->GetWidth(), level->GetHeight(), static_cast<float>(level->GetScale()), fw, fh,
+             n, horizontal, bounds, key);
     copies.push_back(std::move(key));
     copy = &copies.back();
     api.ReleasePixels();
@@ -685,7 +720,47 @@ bool IGraphics::DrawFromCopy(const IBitmap& bitmap, const IRECT& bounds, int src
   return true;
 }
 
+void IGraphics::PlanDrawnCopies() {
+  mPlannedCopies.clear();
+  mPlanning = true;
+  for (auto& c : mControls)
+    if (!c->IsHidden()) c->Draw(*this);
+  mPlanning = false;
+  // One work per image, after its decoding: the copies no other context has made yet, then the found pixels
+  // let go as the drawing would.
+  std::vector<PlannedCopy> planned = std::move(mPlannedCopies);
+  mPlannedCopies.clear();
+  while (!planned.empty()) {
+    const APIBitmap* api = planned.front().api;
+    auto mine = std::make_shared<std::vector<PlannedCopy>>();
+    for (auto it = planned.begin(); it != planned.end();)
+      if (it->api == api) {
+        mine->push_back(std::move(*it));
+        it = planned.erase(it);
+      } else {
+        ++it;
+      }
+    const_cast<APIBitmap*>(api)->ThenInBackground([api, mine] {
+      bool made = false;
+      for (PlannedCopy& p : *mine) {
+        std::vector<APIBitmap::DrawnCopy>& copies = api->CopiesInWork();
+        if (std::any_of(copies.begin(), copies.end(), [&p](const APIBitmap::DrawnCopy& c) { return SameCopy(c, p.key); }))
+          continue;
+        const APIBitmap* level = api->LevelInWork(p.key.scale);
+        const uint32_t* pixels = level ? level->PixelsInWork() : nullptr;
+        if (!pixels) return;  // nothing decoded: the drawing tries again in place
+        MakeCopy(pixels, level->GetWidth(), level->GetHeight(), static_cast<float>(level->GetScale()), p.fw, p.fh, p.n,
+                 p.horizontal, p.bounds, p.key);
+        copies.push_back(std::move(p.key));
+        made = true;
+      }
+      if (made) api->ReleasePixelsInWork();
+    });
+  }
+}
+
 void IGraphics::FillRect(const IColor& color, const IRECT& bounds, const IBlend* pBlend) {
+  if (mPlanning) return;
   const float s = GetTotalScale();
   const int x0 = static_cast<int>(std::lround(bounds.L * s)), y0 = static_cast<int>(std::lround(bounds.T * s));
   const int x1 = static_cast<int>(std::lround(bounds.R * s)), y1 = static_cast<int>(std::lround(bounds.B * s));
@@ -706,6 +781,7 @@ void IGraphics::DrawRect(const IColor& color, const IRECT& bounds, const IBlend*
 
 void IGraphics::FillTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3, float y3,
                              const IBlend* pBlend) {
+  if (mPlanning) return;
   const float s = GetTotalScale();
   const pixman_color_t c = ToPixmanColor(color, BlendWeight(pBlend));
   pixman_image_t* fill = pixman_image_create_solid_fill(&c);
@@ -745,6 +821,7 @@ float IGraphics::MeasureText(const IText& text, const char* str, IRECT& bounds) 
 }
 
 void IGraphics::DrawText(const IText& text, const char* str, const IRECT& bounds, const IBlend* pBlend) {
+  if (mPlanning) return;
   const IFontData* font = FindFont(text.mFont);
   if (!font || !str || !*str) return;
   const float s = GetTotalScale();
