@@ -166,12 +166,8 @@ class IGraphics {
   std::vector<IRECT> GetDirtyRects() const;
   // Redraws everything that intersects rect (editor units) and clears the dirty flags.
   void Draw(const IRECT& rect);
-  // One frame tick: redraws and presents each dirty area, if any. True when something was drawn. Waits for
-  // images still being decoded or copied on worker threads.
+  // One frame tick: redraws and presents each dirty area, if any. True when something was drawn.
   bool DrawIfDirty();
-  // Whether images this context draws are still being decoded or copied on worker threads (a platform's timer
-  // draws once they are done, rather than wait in the host's loop).
-  bool ImagesInWork() const;
 
   void DrawBitmap(const IBitmap& bitmap, const IRECT& bounds, int frame = 1, const IBlend* pBlend = nullptr);
   // Draws the part of the bitmap starting at (srcX, srcY) editor units, unscaled in editor units.

@@ -44,38 +44,29 @@ bool APIBitmap::DecodeInBackground() {
   std::lock_guard<std::recursive_mutex> lock(mMutex);
   if (!mDecoder || !mPixels.empty() || mDecoding.joinable()) return false;
   // The worker writes only mPixels, which nobody reads before joining it.
-  mInWork.fetch_add(1, std::memory_order_relaxed);
-  const bool started = StartWorker(mDecoding, [this] {
+  return StartWorker(mDecoding, [this] {
     try {
       PixelBuffer pixels = mDecoder();
       if (pixels.size() == static_cast<size_t>(mWidth) * mHeight) mPixels = std::move(pixels);
     } catch (...) {
       // Left undecoded: the drawing decodes it in place, or draws nothing.
     }
-    mInWork.fetch_sub(1, std::memory_order_release);
   });
-  if (!started) mInWork.fetch_sub(1, std::memory_order_relaxed);
-  return started;
 }
 
 bool APIBitmap::ThenInBackground(std::function<void()> work) {
   std::lock_guard<std::recursive_mutex> lock(mMutex);
   // The new worker joins the decoding first; whoever waits for the image then waits for both.
   auto decoding = std::make_shared<std::thread>(std::move(mDecoding));
-  mInWork.fetch_add(1, std::memory_order_relaxed);
-  const bool started = StartWorker(mDecoding, [this, decoding, work = std::move(work)] {
+  const bool started = StartWorker(mDecoding, [decoding, work = std::move(work)] {
+    if (decoding->joinable()) decoding->join();
     try {
-      if (decoding->joinable()) decoding->join();
       work();
     } catch (...) {
       // Whatever the work left undone, the drawing does in place.
     }
-    mInWork.fetch_sub(1, std::memory_order_release);
   });
-  if (!started) {
-    mInWork.fetch_sub(1, std::memory_order_relaxed);
-    mDecoding = std::move(*decoding);
-  }
+  if (!started) mDecoding = std::move(*decoding);
   return started;
 }
 
@@ -94,6 +85,11 @@ void APIBitmap::ReleasePixelsInWork() const {
   if (!mDecoder) return;
   mPixels.reset();
   mHalf.reset();
+}
+
+bool APIBitmap::DecodingInBackground() const {
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  return mDecoding.joinable();
 }
 
 bool APIBitmap::HoldsPixels() const {

@@ -4,7 +4,6 @@
 // thread of its own, which is joined before anything reads the pixels. Controls keep IBitmap handles by value.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,8 +54,8 @@ class APIBitmap {
   // Starts the decoding on a worker thread, so that it runs while the editor is still being made. False when
   // there is nothing to decode or no thread could be started: then it is decoded when first needed.
   bool DecodeInBackground();
-  // Whether work started by DecodeInBackground or ThenInBackground is still running (it is not waited for).
-  bool InBackgroundWork() const { return mInWork.load(std::memory_order_acquire) > 0; }
+  // Whether a decoding started by DecodeInBackground is still running (it is not waited for).
+  bool DecodingInBackground() const;
 
   bool HoldsPixels() const;
   bool EnsurePixels() const;
@@ -117,7 +116,6 @@ class APIBitmap {
   const int mWidth, mHeight, mScale;
   mutable std::recursive_mutex mMutex;
   mutable std::thread mDecoding;
-  std::atomic<int> mInWork{0};  // workers started and not yet done
   mutable PixelBuffer mPixels;
   Decoder mDecoder;
   mutable std::unique_ptr<APIBitmap> mHalf;

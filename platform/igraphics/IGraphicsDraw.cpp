@@ -398,12 +398,6 @@ bool IGraphics::DrawIfDirty() {
   return true;
 }
 
-bool IGraphics::ImagesInWork() const {
-  for (const auto& entry : mBitmapCache)
-    if (entry.second.second->InBackgroundWork()) return true;
-  return false;
-}
-
 void IGraphics::Draw(const IRECT& rect) {
   DrawArea(rect);
   ClearDirtyFlags();

@@ -318,9 +318,6 @@ void IGraphicsLinux::HidePlatformCursor(bool hide, bool lock) {
 }
 
 void IGraphicsLinux::OnFrameTimer() {
-  // While the images of a newly opened editor are still being decoded, the host's loop goes on; a later tick
-  // draws them, with whatever else changed meanwhile (the meters' first values).
-  if (ImagesInWork()) return;
   DrawIfDirty();  // presents what it drew
 }
 
@@ -346,7 +343,7 @@ void IGraphicsLinux::ProcessEvents() {
     switch (e.type) {
       case Expose:
         if (e.xexpose.count == 0) {
-          if (!ImagesInWork()) DrawIfDirty();
+          DrawIfDirty();
           PlatformFramePresent(0, 0, FrameWidth(), FrameHeight());
         }
         break;
