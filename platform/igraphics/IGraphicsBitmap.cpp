@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <set>
 
 namespace iplug {
 namespace igraphics {
@@ -21,6 +23,42 @@ bool StartStdThread(std::thread& thread, std::function<void()> work) {
 }
 
 std::atomic<WorkerStarter> gStarter{nullptr};
+
+// At most a few decodings run at once, the largest image waiting first: the image that takes longest starts
+// first, and the editor's own thread (which lays the editor out meanwhile), the host and the system keep
+// their cores. Any thread.
+class DecodeGate {
+ public:
+  void Enter(size_t pixels) {
+    std::unique_lock<std::mutex> lock(mMutex);
+    const auto me = mWaiting.insert(pixels);
+    mChanged.wait(lock, [&] { return mRunning < Slots() && *mWaiting.rbegin() == pixels; });
+    mWaiting.erase(me);
+    ++mRunning;
+  }
+  void Leave() {
+    {
+      std::lock_guard<std::mutex> lock(mMutex);
+      --mRunning;
+    }
+    mChanged.notify_all();
+  }
+
+ private:
+  static int Slots() {
+    static const int slots = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 2u, 3u));
+    return slots;
+  }
+  std::mutex mMutex;
+  std::condition_variable mChanged;
+  std::multiset<size_t> mWaiting;
+  int mRunning = 0;
+};
+
+DecodeGate& Gate() {
+  static DecodeGate gate;
+  return gate;
+}
 
 }  // namespace
 
@@ -45,12 +83,17 @@ bool APIBitmap::DecodeInBackground() {
   if (!mDecoder || !mPixels.empty() || mDecoding.joinable()) return false;
   // The worker writes only mPixels, which nobody reads before joining it.
   return StartWorker(mDecoding, [this] {
+    const size_t count = static_cast<size_t>(mWidth) * mHeight;
+    bool entered = false;
     try {
+      Gate().Enter(count);
+      entered = true;
       PixelBuffer pixels = mDecoder();
-      if (pixels.size() == static_cast<size_t>(mWidth) * mHeight) mPixels = std::move(pixels);
+      if (pixels.size() == count) mPixels = std::move(pixels);
     } catch (...) {
       // Left undecoded: the drawing decodes it in place, or draws nothing.
     }
+    if (entered) Gate().Leave();
   });
 }
 
@@ -59,8 +102,8 @@ bool APIBitmap::ThenInBackground(std::function<void()> work) {
   // The new worker joins the decoding first; whoever waits for the image then waits for both.
   auto decoding = std::make_shared<std::thread>(std::move(mDecoding));
   const bool started = StartWorker(mDecoding, [decoding, work = std::move(work)] {
-    if (decoding->joinable()) decoding->join();
     try {
+      if (decoding->joinable()) decoding->join();
       work();
     } catch (...) {
       // Whatever the work left undone, the drawing does in place.
@@ -85,11 +128,6 @@ void APIBitmap::ReleasePixelsInWork() const {
   if (!mDecoder) return;
   mPixels.reset();
   mHalf.reset();
-}
-
-bool APIBitmap::DecodingInBackground() const {
-  std::lock_guard<std::recursive_mutex> lock(mMutex);
-  return mDecoding.joinable();
 }
 
 bool APIBitmap::HoldsPixels() const {

@@ -54,8 +54,6 @@ class APIBitmap {
   // Starts the decoding on a worker thread, so that it runs while the editor is still being made. False when
   // there is nothing to decode or no thread could be started: then it is decoded when first needed.
   bool DecodeInBackground();
-  // Whether a decoding started by DecodeInBackground is still running (it is not waited for).
-  bool DecodingInBackground() const;
 
   bool HoldsPixels() const;
   bool EnsurePixels() const;

@@ -164,6 +164,29 @@ bool ReadImageResource(const char* located, EResourceLocation location, const ch
   return ok && out.size > 0;
 }
 
+// The first bytes of a located image, enough for a PNG's size (IHDR), read without mapping anything: the
+// editor's thread does this while other threads fault in the pages of large images, and a mapping would wait
+// for them.
+size_t ReadImageHead(const char* located, EResourceLocation location, const char* type, void* moduleHandle,
+                     unsigned char* head, size_t capacity) {
+  if (location == kWinBinary) {
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    if (!GetEmbeddedResource(moduleHandle, UpperCase(type).c_str(), located, data, size) || !data) return 0;
+    const size_t n = std::min(size, capacity);
+    std::memcpy(head, data, n);
+    return n;
+  }
+  if (location != kAbsolutePath) return 0;
+  const int fd = ::open(located, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  ssize_t n = 0;
+  do n = ::pread(fd, head, capacity, 0);
+  while (n < 0 && errno == EINTR);
+  ::close(fd);
+  return n > 0 ? static_cast<size_t>(n) : 0;
+}
+
 std::vector<int> DecodeUTF8(const char* str) {
   std::vector<int> out;
   const unsigned char* s = reinterpret_cast<const unsigned char*>(str);
@@ -956,23 +979,28 @@ SharedImages& Shared() {
 
 std::shared_ptr<APIBitmap> IGraphics::LoadAPIBitmap(const char* fileNameOrResID, int scale,
                                                     EResourceLocation location, const char* ext) {
-  auto bytes = std::make_shared<ImageBytes>();
-  if (!ReadImageResource(fileNameOrResID, location, ext, GetWinModuleHandle(), *bytes)) return nullptr;
+  // The size from the image's head; an image whose head does not tell it (a palette before its size) is read
+  // whole.
   int w = 0, h = 0;
-  if (!ReadPNGSize(bytes->data, bytes->size, w, h)) return nullptr;
+  unsigned char head[64];
+  const size_t headBytes = ReadImageHead(fileNameOrResID, location, ext, GetWinModuleHandle(), head, sizeof head);
+  if (!headBytes) return nullptr;
+  if (!ReadPNGSize(head, headBytes, w, h)) {
+    ImageBytes whole;
+    if (!ReadImageResource(fileNameOrResID, location, ext, GetWinModuleHandle(), whole) ||
+        !ReadPNGSize(whole.data, whole.size, w, h))
+      return nullptr;
+  }
   auto api = std::make_shared<APIBitmap>(w, h, PixelBuffer(), scale);
-  // Decoded on a worker thread from here on, while the editor is being made; the drawing waits for it. The
-  // pixels are let go once drawn copies serve the drawing, and decoded again, from where they were found,
-  // whenever the drawing needs them back.
-  api->SetDecoder([first = std::move(bytes), located = std::string(fileNameOrResID), location,
-                   type = std::string(ext ? ext : ""), module = GetWinModuleHandle(), w, h]() mutable {
-    std::shared_ptr<ImageBytes> source = std::move(first);  // the bytes read for the first decoding only
-    if (!source) {
-      source = std::make_shared<ImageBytes>();
-      if (!ReadImageResource(located.c_str(), location, type.c_str(), module, *source)) return PixelBuffer();
-    }
+  // Read and decoded on a worker thread from here on, while the editor is being made; the drawing waits for
+  // it. The pixels are let go once drawn copies serve the drawing, and decoded again, from where they were
+  // found, whenever the drawing needs them back.
+  api->SetDecoder([located = std::string(fileNameOrResID), location, type = std::string(ext ? ext : ""),
+                   module = GetWinModuleHandle(), w, h]() {
+    ImageBytes source;
+    if (!ReadImageResource(located.c_str(), location, type.c_str(), module, source)) return PixelBuffer();
     int w2 = 0, h2 = 0;
-    PixelBuffer pixels = DecodePNG(source->data, source->size, w2, h2);
+    PixelBuffer pixels = DecodePNG(source.data, source.size, w2, h2);
     if (w2 != w || h2 != h) pixels.reset();  // the file changed under us
     return pixels;
   });

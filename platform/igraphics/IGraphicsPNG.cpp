@@ -58,8 +58,8 @@ class Prefault {
   Prefault& operator=(const Prefault&) = delete;
 
  private:
-  static constexpr int kHelpers = 3;
-  static constexpr size_t kLarge = size_t{4} << 20, kChunk = size_t{1} << 20;
+  static constexpr int kHelpers = 2;
+  static constexpr size_t kLarge = size_t{4} << 20, kChunk = size_t{256} << 10;
   std::thread mHelpers[kHelpers];
   bool mStarted[kHelpers] = {};
 };
