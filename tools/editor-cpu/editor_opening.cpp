@@ -5,7 +5,7 @@
 //   first frame  ms from createView until the window shows the picture it still shows 1 s later (a second X
 //                connection polls the window's pixels with XGetImage);
 //   RSS          the process's resident memory (VmRSS) before createView, and its growth 1 s after opening,
-//                1 s after a corner drag to draw scale 1.5 and 1 s after dragging back to 1.
+//                1 s after a corner drag to draw scale 1.5, 1 s after dragging back to 1 and 1 s after closing.
 // Runs on a screen of scale 1 (Xft.dpi 96) and of scale 2 (192), three fresh processes each unless told
 // otherwise, and the median of each figure.
 // Usage: editor_opening [--runs N] [--bundle path/to/Spanwright2.vst3]
@@ -190,15 +190,23 @@ class Host {
       if (::ppoll(fds.data(), fds.size(), &wait, nullptr) > 0) mFrame.runLoop.FireEvents();
     }
   }
+  void Close() {
+    if (!mView) return;
+    mView->removed();
+    mView->setFrame(nullptr);
+    mView->release();
+    mView = nullptr;
+  }
+
   void RunFor(double ms) { RunUntil(Clock::now() + std::chrono::microseconds(static_cast<long long>(ms * 1000))); }
 
   // A drag of the bottom-right corner from draw scale `from` to `to`, in ten steps a frame or two apart, as a
-  // hand moves it.
+  // hand moves it. The scale reached is `to` times the pointer's pixel ratio, to within a pixel.
   void DragCorner(float screenScale, float from, float to) {
     const std::vector<Window> kids = testsupport::ChildWindows(mDisplay, mParent);
     if (kids.empty()) return;
     const Window editor = kids.front();
-    const float cornerX = (kEditorW - 8.5f) * screenScale, cornerY = (kEditorH - 8.5f) * screenScale;
+    const float cornerX = (kEditorW - 8.f) * screenScale, cornerY = (kEditorH - 8.f) * screenScale;
     const int x0 = static_cast<int>(std::lround(cornerX * from)), y0 = static_cast<int>(std::lround(cornerY * from));
     const int x1 = static_cast<int>(std::lround(cornerX * to)), y1 = static_cast<int>(std::lround(cornerY * to));
     testsupport::SendButton(mDisplay, editor, ButtonPress, Button1, x0, y0);
@@ -250,7 +258,10 @@ int RunOnce(const std::string& bundle, float screenScale) {
     host.DragCorner(screenScale, 1.5f, 1.f);
     host.RunFor(1000);
     const double back = ResidentMB() - before;
-    std::printf("%.1f %.1f %.1f %.1f %.1f\n", firstFrameMs, before, open, up, back);
+    host.Close();
+    host.RunFor(1000);
+    const double closed = ResidentMB() - before;
+    std::printf("%.1f %.1f %.1f %.1f %.1f %.1f\n", firstFrameMs, before, open, up, back, closed);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "editor_opening: %s\n", e.what());
     XCloseDisplay(display);
@@ -261,7 +272,7 @@ int RunOnce(const std::string& bundle, float screenScale) {
 }
 
 struct Figures {
-  double firstFrameMs = 0, beforeMB = 0, openMB = 0, upMB = 0, backMB = 0;
+  double firstFrameMs = 0, beforeMB = 0, openMB = 0, upMB = 0, backMB = 0, closedMB = 0;
 };
 
 bool Spawn(const char* self, const std::string& bundle, float screenScale, Figures& f) {
@@ -284,7 +295,7 @@ bool Spawn(const char* self, const std::string& bundle, float screenScale, Figur
   int status = 0;
   if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
   std::istringstream in(text);
-  return static_cast<bool>(in >> f.firstFrameMs >> f.beforeMB >> f.openMB >> f.upMB >> f.backMB);
+  return static_cast<bool>(in >> f.firstFrameMs >> f.beforeMB >> f.openMB >> f.upMB >> f.backMB >> f.closedMB);
 }
 
 double Median(std::vector<double> v) {
@@ -318,8 +329,8 @@ int main(int argc, char** argv) {
 
   std::printf("bundle %s, %d fresh processes per screen; RSS growth over the RSS before createView\n", bundle.c_str(),
               runs);
-  std::printf("%-7s %4s %16s %12s %14s %14s %16s\n", "screen", "run", "first frame ms", "RSS MB", "open +MB",
-              "at 1.5 +MB", "back at 1 +MB");
+  std::printf("%-7s %4s %16s %12s %14s %14s %16s %12s\n", "screen", "run", "first frame ms", "RSS MB", "open +MB",
+              "at 1.5 +MB", "back at 1 +MB", "closed +MB");
   int failures = 0;
   for (const int dpi : {96, 192}) {
     const float screenScale = dpi / 96.f;
@@ -338,8 +349,8 @@ int main(int argc, char** argv) {
         std::snprintf(first, sizeof first, "unsettled");
       else
         std::snprintf(first, sizeof first, "%.0f", f.firstFrameMs);
-      std::printf("%-7.0f %4d %16s %12.1f %14.1f %14.1f %16.1f\n", screenScale, r, first, f.beforeMB, f.openMB, f.upMB,
-                  f.backMB);
+      std::printf("%-7.0f %4d %16s %12.1f %14.1f %14.1f %16.1f %12.1f\n", screenScale, r, first, f.beforeMB, f.openMB,
+                  f.upMB, f.backMB, f.closedMB);
       std::fflush(stdout);
     }
     auto median = [&all](double Figures::*field) {
@@ -347,8 +358,9 @@ int main(int argc, char** argv) {
       for (const Figures& f : all) v.push_back(f.*field);
       return Median(v);
     };
-    std::printf("%-7.0f %4s %16.0f %12.1f %14.1f %14.1f %16.1f\n", screenScale, "med", median(&Figures::firstFrameMs),
-                median(&Figures::beforeMB), median(&Figures::openMB), median(&Figures::upMB), median(&Figures::backMB));
+    std::printf("%-7.0f %4s %16.0f %12.1f %14.1f %14.1f %16.1f %12.1f\n", screenScale, "med",
+                median(&Figures::firstFrameMs), median(&Figures::beforeMB), median(&Figures::openMB), median(&Figures::upMB),
+                median(&Figures::backMB), median(&Figures::closedMB));
   }
   XCloseDisplay(display);
   return failures ? 1 : 0;
