@@ -35,6 +35,10 @@ class DecodeGate {
     mChanged.wait(lock, [&] { return mRunning < Slots() && *mWaiting.rbegin() == pixels; });
     mWaiting.erase(me);
     ++mRunning;
+    // The next largest may go too while slots are left; it was passed over only because this one waited.
+    const bool more = mRunning < Slots() && !mWaiting.empty();
+    lock.unlock();
+    if (more) mChanged.notify_all();
   }
   void Leave() {
     {

@@ -7,6 +7,8 @@
 #include <stb_image_write.h>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -419,4 +421,68 @@ TEST_F(ImageWork, ContextsOnSeveralThreadsAtOnceDrawWhatOneDrawsAlone) {
     });
   for (std::thread& t : threads) t.join();
   EXPECT_EQ(wrong.load(), 0);
+}
+
+// Decodings run a few at a time, so that the editor's thread and the host keep their cores, and the largest
+// waiting image goes first, being the one that takes longest, whether it came to wait before or after the
+// others.
+TEST_F(ImageWork, DecodingsRunAFewAtATimeTheLargestWaitingFirst) {
+  for (bool largeLast : {true, false}) {
+    SCOPED_TRACE(largeLast ? "the large image waits last" : "the large image waits first");
+    std::mutex mutex;
+    std::vector<int> started;  // the sizes, in the order their decodings began
+    int running = 0, most = 0;
+    std::atomic<int> released{0};
+    // A decoder that holds its slot until `held` blockers are released, and says when it began.
+    auto image = [&](int side, int held) {
+      auto api = std::make_unique<APIBitmap>(side, side, PixelBuffer(), 2);
+      api->SetDecoder([&, side, held] {
+        {
+          std::lock_guard<std::mutex> lock(mutex);
+          started.push_back(side);
+          most = std::max(most, ++running);
+        }
+        while (released.load() < held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        {
+          std::lock_guard<std::mutex> lock(mutex);
+          --running;
+        }
+        return PixelBuffer(static_cast<size_t>(side) * side);
+      });
+      return api;
+    };
+    auto count = [&] {
+      std::lock_guard<std::mutex> lock(mutex);
+      return started.size();
+    };
+    std::vector<std::unique_ptr<APIBitmap>> images;
+    // Four blockers of one size, each held until its turn and started once the one before has begun: more
+    // than there are slots, so the last ones wait.
+    for (int k = 1; k <= 4; ++k) {
+      images.push_back(image(10, k));
+      ASSERT_TRUE(images.back()->DecodeInBackground());
+      for (int ms = 0; ms < 50 && count() < static_cast<size_t>(k); ++ms)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const size_t slots = count();
+    EXPECT_GE(slots, 2u);
+    EXPECT_LE(slots, 3u);
+    // Then, a little apart, images smaller than the blockers and one larger.
+    for (int side : largeLast ? std::vector<int>{3, 4, 50} : std::vector<int>{50, 3, 4}) {
+      images.push_back(image(side, 0));
+      ASSERT_TRUE(images.back()->DecodeInBackground());
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(count(), slots) << "nothing more starts while every slot is taken";
+    released = 1;  // one slot comes free
+    while (count() < slots + 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      EXPECT_EQ(started[slots], 50) << "the largest waiting image first";
+    }
+    released = 4;
+    for (auto& api : images) EXPECT_TRUE(api->HoldsPixels());
+    EXPECT_LE(most, 3);
+  }
 }
