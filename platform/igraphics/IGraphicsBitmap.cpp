@@ -50,7 +50,7 @@ class DecodeGate {
 
  private:
   static int Slots() {
-    static const int slots = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 2u, 3u));
+    static const int slots = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 2u, 4u));
     return slots;
   }
   std::mutex mMutex;

@@ -456,9 +456,9 @@ TEST_F(ImageWork, DecodingsRunAFewAtATimeTheLargestWaitingFirst) {
       return started.size();
     };
     std::vector<std::unique_ptr<APIBitmap>> images;
-    // Four blockers of one size, each held until its turn and started once the one before has begun: more
+    // Five blockers of one size, each held until its turn and started once the one before has begun: more
     // than there are slots, so the last ones wait.
-    for (int k = 1; k <= 4; ++k) {
+    for (int k = 1; k <= 5; ++k) {
       images.push_back(image(10, k));
       ASSERT_TRUE(images.back()->DecodeInBackground());
       for (int ms = 0; ms < 50 && count() < static_cast<size_t>(k); ++ms)
@@ -466,7 +466,7 @@ TEST_F(ImageWork, DecodingsRunAFewAtATimeTheLargestWaitingFirst) {
     }
     const size_t slots = count();
     EXPECT_GE(slots, 2u);
-    EXPECT_LE(slots, 3u);
+    EXPECT_LE(slots, 4u);
     // Then, a little apart, images smaller than the blockers and one larger.
     for (int side : largeLast ? std::vector<int>{3, 4, 50} : std::vector<int>{50, 3, 4}) {
       images.push_back(image(side, 0));
@@ -481,8 +481,8 @@ TEST_F(ImageWork, DecodingsRunAFewAtATimeTheLargestWaitingFirst) {
       std::lock_guard<std::mutex> lock(mutex);
       EXPECT_EQ(started[slots], 50) << "the largest waiting image first";
     }
-    released = 4;
+    released = 5;
     for (auto& api : images) EXPECT_TRUE(api->HoldsPixels());
-    EXPECT_LE(most, 3);
+    EXPECT_LE(most, 4);
   }
 }
