@@ -24,6 +24,8 @@ void* IGraphics::OpenWindow(void* pParent) {
   mDelegate.LayoutUI(this);
   mDelegate.OnUIOpen();
   SetAllControlsDirty();
+  // The images are decoding on worker threads meanwhile; the copies the first frame draws from follow there.
+  PlanDrawnCopies();
   return view;
 }
 

@@ -219,13 +219,18 @@ class IGraphics {
   void UpdateTextEntryDirty();
   void EndDragResize();
   void DrawTextEntry();
-  APIBitmap* LoadAPIBitmap(const char* fileNameOrResID, int scale, EResourceLocation location, const char* ext);
+  // A new image for the file, its decoding started on a worker thread; null when it cannot be read.
+  std::shared_ptr<APIBitmap> LoadAPIBitmap(const char* fileNameOrResID, int scale, EResourceLocation location,
+                                           const char* ext);
   const IFontData* FindFont(const char* fontID) const;
   void Composite(const APIBitmap& src, float srcX, float srcY, float srcW, float srcH, const IRECT& dest,
                  const IBlend* pBlend);
   // Draws one whole frame from the bitmap's copy at the current scale, making the copy if needed. False when
-  // this draw is not one a copy serves.
+  // this draw is not one a copy serves. While planning, notes the copy the draw will want instead.
   bool DrawFromCopy(const IBitmap& bitmap, const IRECT& bounds, int srcX, int srcY, const IBlend* pBlend);
+  // Runs every control's drawing once without drawing (mPlanning), noting the drawn copies the first frame
+  // will want, and has each image's copies made on a worker thread right after its decoding.
+  void PlanDrawnCopies();
 
   friend class IControl;
 
@@ -261,11 +266,14 @@ class IGraphics {
   IRECT mDirtyExtra;  // areas to repaint that no control covers by itself (a closed entry field)
 
   // By name and wanted scale: where the image was found (path and scale) and the image, shared between the
-  // wanted scales that find the same file.
+  // wanted scales that find the same file, and with every other context of the process that found it.
   std::map<std::pair<std::string, int>, std::pair<std::string, std::shared_ptr<APIBitmap>>> mBitmapCache;
   std::map<std::string, std::unique_ptr<IFontData>> mFonts;
 
-  std::vector<uint32_t> mFrame;  // premultiplied pixels, alpha in the top byte
+  PixelBuffer mFrame;  // premultiplied pixels, alpha in the top byte
+  struct PlannedCopy;
+  bool mPlanning = false;  // the controls' drawing is being rehearsed: nothing is drawn
+  std::vector<PlannedCopy> mPlannedCopies;
   int mFrameW = 0, mFrameH = 0;
   std::unique_ptr<DrawTarget> mTarget;
 };

@@ -1,20 +1,28 @@
-// The software drawing back end of the graphics context: bitmap and font loading (stb_image, stb_truetype),
-// compositing and scaling with pixman into a premultiplied frame of the editor's size x draw scale x screen
-// scale, and redrawing of the dirty areas, each control clipped to its drawn area. Main thread only.
+// The software drawing back end of the graphics context: bitmap and font loading (PNG decoding on worker
+// threads, stb_truetype), compositing and scaling with pixman into a premultiplied frame of the editor's size x
+// draw scale x screen scale, and redrawing of the dirty areas, each control clipped to its drawn area. A
+// context is used on its own (user-interface) thread only; the images it loads are shared process-wide with
+// the other contexts, which may live on other threads, and each is drawn under its own mutex.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <pixman.h>
-#include <stb_image.h>
 #include <stb_truetype.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cstring>
+#include <map>
+#include <mutex>
 
 #include "ICornerResizerControl.h"
 #include "IGraphics.h"
+#include "IGraphicsPNG.h"
 #include "ITextEntry.h"
 
 namespace iplug {
@@ -31,6 +39,16 @@ struct IGraphics::DrawTarget {
   ~DrawTarget() {
     if (image) pixman_image_unref(image);
   }
+};
+
+// A drawn copy the first frame will want: the shape of the bitmap's frames and where they land, and the copy's
+// key (its scale and placement; the pixels come later).
+struct IGraphics::PlannedCopy {
+  const APIBitmap* api;  // held by the context's bitmap cache while the work on it may run
+  int fw, fh, n;         // frame size in editor units, frame count
+  bool horizontal;
+  IRECT bounds;          // where one frame lands, in editor units
+  APIBitmap::DrawnCopy key;
 };
 
 namespace {
@@ -65,11 +83,26 @@ pixman_color_t ToPixmanColor(const IColor& c, float weight) {
   return pc;
 }
 
+// The whole file in one read where the system allows (a byte at a time through a stream buffer took
+// milliseconds for the larger images).
 bool ReadFile(const char* path, std::vector<unsigned char>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !bytes.empty();
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && st.st_size > 0;
+  if (ok) {
+    bytes.resize(static_cast<size_t>(st.st_size));
+    size_t at = 0;
+    while (ok && at < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + at, bytes.size() - at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      at += static_cast<size_t>(n);
+    }
+    bytes.resize(at);  // a file that shrank meanwhile
+  }
+  ::close(fd);
+  return ok && !bytes.empty();
 }
 
 std::string UpperCase(std::string s) {
@@ -89,6 +122,69 @@ bool ReadResource(const char* located, EResourceLocation location, const char* t
     return true;
   }
   return false;
+}
+
+// The bytes of a located image: embedded ones where they lie, a file's read whole into a mapped block (the
+// larger images' files are as large as the host heap's mapping threshold may be raised to).
+struct ImageBytes {
+  ByteBuffer file;
+  const unsigned char* data = nullptr;
+  size_t size = 0;
+};
+
+bool ReadImageResource(const char* located, EResourceLocation location, const char* type, void* moduleHandle,
+                       ImageBytes& out) {
+  if (location == kWinBinary) {
+    return GetEmbeddedResource(moduleHandle, UpperCase(type).c_str(), located, out.data, out.size) && out.data &&
+           out.size;
+  }
+  if (location != kAbsolutePath) return false;
+  const int fd = ::open(located, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && st.st_size > 0;
+  if (ok) {
+    try {
+      out.file = ByteBuffer(static_cast<size_t>(st.st_size));
+    } catch (const std::bad_alloc&) {
+      ok = false;
+    }
+  }
+  size_t at = 0;
+  while (ok && at < out.file.size()) {
+    const ssize_t n = ::read(fd, out.file.data() + at, out.file.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    at += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  out.file.truncate(at);  // a file that shrank meanwhile
+  out.data = out.file.data();
+  out.size = out.file.size();
+  return ok && out.size > 0;
+}
+
+// The first bytes of a located image, enough for a PNG's size (IHDR), read without mapping anything: the
+// editor's thread does this while other threads fault in the pages of large images, and a mapping would wait
+// for them.
+size_t ReadImageHead(const char* located, EResourceLocation location, const char* type, void* moduleHandle,
+                     unsigned char* head, size_t capacity) {
+  if (location == kWinBinary) {
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    if (!GetEmbeddedResource(moduleHandle, UpperCase(type).c_str(), located, data, size) || !data) return 0;
+    const size_t n = std::min(size, capacity);
+    std::memcpy(head, data, n);
+    return n;
+  }
+  if (location != kAbsolutePath) return 0;
+  const int fd = ::open(located, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  ssize_t n = 0;
+  do n = ::pread(fd, head, capacity, 0);
+  while (n < 0 && errno == EINTR);
+  ::close(fd);
+  return n > 0 ? static_cast<size_t>(n) : 0;
 }
 
 std::vector<int> DecodeUTF8(const char* str) {
@@ -179,6 +275,8 @@ IGraphics::~IGraphics() {
   mMouseCapture = nullptr;
   mControls.clear();
   mCornerResizer.reset();
+  // The copies drawn for this context alone go now; the images go with the last context holding them.
+  for (const auto& entry : mBitmapCache) entry.second.second->ForgetUser(this);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -188,7 +286,9 @@ void IGraphics::ResizeFrame() {
   const float s = GetTotalScale();
   mFrameW = std::max(1, static_cast<int>(std::lround(mWidth * s)));
   mFrameH = std::max(1, static_cast<int>(std::lround(mHeight * s)));
-  std::vector<uint32_t>(static_cast<size_t>(mFrameW) * mFrameH, 0u).swap(mFrame);  // a smaller frame gives memory back
+  mTarget.reset();
+  mFrame = PixelBuffer();  // before the new one: both at once would only raise the peak
+  mFrame = PixelBuffer(static_cast<size_t>(mFrameW) * mFrameH);
   mTarget.reset(new DrawTarget);
   mTarget->image = pixman_image_create_bits(PIXMAN_a8r8g8b8, mFrameW, mFrameH, mFrame.data(), mFrameW * 4);
 }
@@ -406,13 +506,13 @@ struct Placement {
   double kx = 1.0, ky = 1.0, tx = 0.0, ty = 0.0;
 };
 
-bool Place(const APIBitmap& src, float srcX, float srcY, float srcW, float srcH, const IRECT& dest, float s,
-           Placement& p) {
+bool Place(int srcWidthPx, int srcHeightPx, float srcX, float srcY, float srcW, float srcH, const IRECT& dest,
+           float s, Placement& p) {
   if (srcW <= 0.f || srcH <= 0.f || !dest.HasArea()) return false;
-  p.sx0 = std::clamp(static_cast<int>(std::floor(srcX)), 0, src.GetWidth());
-  p.sy0 = std::clamp(static_cast<int>(std::floor(srcY)), 0, src.GetHeight());
-  p.sx1 = std::clamp(static_cast<int>(std::ceil(srcX + srcW)), 0, src.GetWidth());
-  p.sy1 = std::clamp(static_cast<int>(std::ceil(srcY + srcH)), 0, src.GetHeight());
+  p.sx0 = std::clamp(static_cast<int>(std::floor(srcX)), 0, srcWidthPx);
+  p.sy0 = std::clamp(static_cast<int>(std::floor(srcY)), 0, srcHeightPx);
+  p.sx1 = std::clamp(static_cast<int>(std::ceil(srcX + srcW)), 0, srcWidthPx);
+  p.sy1 = std::clamp(static_cast<int>(std::ceil(srcY + srcH)), 0, srcHeightPx);
   if (p.sx1 <= p.sx0 || p.sy1 <= p.sy0) return false;
   p.dx0 = static_cast<int>(std::lround(dest.L * s));
   p.dy0 = static_cast<int>(std::lround(dest.T * s));
@@ -431,13 +531,13 @@ pixman_fixed_t ShiftedOffset(double t, double k, int origin) {
   return pixman_double_to_fixed(t) + pixman_double_to_fixed(k) * origin;
 }
 
-// Draws the placed region into target, whose pixel (0, 0) is frame pixel (originX, originY).
-void Blit(pixman_image_t* target, int originX, int originY, const APIBitmap& src, const Placement& p,
-          pixman_op_t op, float weight) {
-  const uint32_t* pixels = src.GetPixels();
+// Draws the placed region of the pixels (srcWidthPx per row) into target, whose pixel (0, 0) is frame pixel
+// (originX, originY). Touches nothing but the pixels, so helper threads can draw parts of one copy at once.
+void Blit(pixman_image_t* target, int originX, int originY, const uint32_t* pixels, int srcWidthPx,
+          const Placement& p, pixman_op_t op, float weight) {
   if (!pixels) return;
-  uint32_t* bits = const_cast<uint32_t*>(pixels) + static_cast<size_t>(p.sy0) * src.GetWidth() + p.sx0;
-  pixman_image_t* img = pixman_image_create_bits(PIXMAN_a8r8g8b8, p.sx1 - p.sx0, p.sy1 - p.sy0, bits, src.GetWidth() * 4);
+  uint32_t* bits = const_cast<uint32_t*>(pixels) + static_cast<size_t>(p.sy0) * srcWidthPx + p.sx0;
+  pixman_image_t* img = pixman_image_create_bits(PIXMAN_a8r8g8b8, p.sx1 - p.sx0, p.sy1 - p.sy0, bits, srcWidthPx * 4);
   if (!img) return;
   pixman_transform_t t;
   pixman_transform_init_identity(&t);
@@ -485,14 +585,55 @@ const APIBitmap* LevelFor(const APIBitmap* api, float s) {
   return api;
 }
 
+// Every frame of a bitmap drawn into key's new pixels from the level's pixels, as one frame at a time would be
+// drawn from them at key's scale. A large copy of many frames (a meter strip) is drawn by a few threads at
+// once, each taking every k-th frame: they write apart and only read the level's pixels, which the caller
+// keeps in place meanwhile. Any thread.
+void MakeCopy(const uint32_t* levelPixels, int levelW, int levelH, float levelScale, int fw, int fh, int n,
+              bool horizontal, const IRECT& bounds, APIBitmap::DrawnCopy& key) {
+  const float s = key.scale, lb = levelScale;
+  key.width = horizontal ? key.frameW * n : key.frameW;
+  key.height = horizontal ? key.frameH : key.frameH * n;
+  key.pixels = PixelBuffer(static_cast<size_t>(key.width) * key.height);
+  const int parts = key.pixels.size() >= (size_t{1} << 18) && n >= 8 ? 4 : 1;
+  auto drawFrames = [&](int part) {
+    pixman_image_t* target =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, key.width, key.height, key.pixels.data(), key.width * 4);
+    if (!target) return;
+    for (int f = part; f < n; f += parts) {
+      const int fx = horizontal ? f * fw : 0, fy = horizontal ? 0 : f * fh;
+      Placement p;
+      if (!Place(levelW, levelH, fx * lb, fy * lb, fw * lb, fh * lb, bounds, s, p)) continue;
+      const int ox = horizontal ? f * key.frameW : 0, oy = horizontal ? 0 : f * key.frameH;
+      Blit(target, p.dx0 - ox, p.dy0 - oy, levelPixels, levelW, p, PIXMAN_OP_SRC, 1.f);
+    }
+    pixman_image_unref(target);
+  };
+  std::thread helpers[3];
+  bool started[3] = {false, false, false};
+  for (int k = 1; k < parts; ++k) started[k - 1] = StartWorker(helpers[k - 1], [&drawFrames, k] { drawFrames(k); });
+  drawFrames(0);
+  for (int k = 1; k < parts; ++k) {
+    if (started[k - 1])
+      helpers[k - 1].join();
+    else
+      drawFrames(k);  // no thread to be had: drawn here
+  }
+}
+
+bool SameCopy(const APIBitmap::DrawnCopy& a, const APIBitmap::DrawnCopy& b) {
+  return a.scale == b.scale && a.phaseX == b.phaseX && a.phaseY == b.phaseY && a.frameW == b.frameW &&
+         a.frameH == b.frameH && a.nFrames == b.nFrames && a.framesAreHorizontal == b.framesAreHorizontal;
+}
+
 }  // namespace
 
 void IGraphics::Composite(const APIBitmap& src, float srcX, float srcY, float srcW, float srcH, const IRECT& dest,
                           const IBlend* pBlend) {
   const float weight = BlendWeight(pBlend);
   Placement p;
-  if (weight <= 0.f || !Place(src, srcX, srcY, srcW, srcH, dest, GetTotalScale(), p)) return;
-  Blit(mTarget->image, 0, 0, src, p, ToPixmanOp(pBlend), weight);
+  if (weight <= 0.f || !Place(src.GetWidth(), src.GetHeight(), srcX, srcY, srcW, srcH, dest, GetTotalScale(), p)) return;
+  Blit(mTarget->image, 0, 0, src.GetPixels(), src.GetWidth(), p, ToPixmanOp(pBlend), weight);
 }
 
 void IGraphics::DrawBitmap(const IBitmap& bitmap, const IRECT& bounds, int frame, const IBlend* pBlend) {
@@ -508,7 +649,14 @@ void IGraphics::DrawBitmap(const IBitmap& bitmap, const IRECT& bounds, int frame
 
 void IGraphics::DrawBitmap(const IBitmap& bitmap, const IRECT& bounds, int srcX, int srcY, const IBlend* pBlend) {
   const APIBitmap* api = bitmap.GetAPIBitmap();
-  if (!api || DrawFromCopy(bitmap, bounds, srcX, srcY, pBlend)) return;
+  if (!api) return;
+  if (mPlanning) {
+    DrawFromCopy(bitmap, bounds, srcX, srcY, pBlend);  // reads nothing of the image but its size
+    return;
+  }
+  // Contexts on other threads may draw the same image: it is held for the whole draw.
+  std::lock_guard<std::recursive_mutex> lock(api->Mutex());
+  if (DrawFromCopy(bitmap, bounds, srcX, srcY, pBlend)) return;
   api = LevelFor(api, GetTotalScale());
   const float b = static_cast<float>(api->GetScale());
   Composite(*api, srcX * b, srcY * b, bounds.W() * b, bounds.H() * b, bounds, pBlend);
@@ -520,10 +668,11 @@ bool IGraphics::DrawFromCopy(const IBitmap& bitmap, const IRECT& bounds, int src
   // then it is drawn from the found image as it is.
   const APIBitmap& api = *bitmap.GetAPIBitmap();
   const float s = GetTotalScale();
-  // Copies made at another scale are of no more use.
-  std::vector<APIBitmap::DrawnCopy>& copies = api.DrawnCopies();
-  copies.erase(std::remove_if(copies.begin(), copies.end(), [s](const APIBitmap::DrawnCopy& c) { return c.scale != s; }),
-               copies.end());
+  if (!mPlanning) {
+    // Copies made at a scale that no context draws at any more are of no use.
+    api.NoteUserScale(this, s);
+    api.DropUnusedCopies();
+  }
   if (!(s < static_cast<float>(api.GetScale())) || mDragResizing) return false;
   const int fw = bitmap.FW(), fh = bitmap.FH(), n = bitmap.N();
   const bool horizontal = bitmap.GetFramesAreHorizontal();
@@ -537,7 +686,7 @@ bool IGraphics::DrawFromCopy(const IBitmap& bitmap, const IRECT& bounds, int src
   // Where frame 0 would land here: the copy is keyed by what decides its pixels.
   const float b = static_cast<float>(api.GetScale());
   Placement first;
-  if (!Place(api, 0.f, 0.f, fw * b, fh * b, bounds, s, first)) return true;
+  if (!Place(api.GetWidth(), api.GetHeight(), 0.f, 0.f, fw * b, fh * b, bounds, s, first)) return true;
   APIBitmap::DrawnCopy key;
   key.scale = s;
   key.phaseX = ShiftedOffset(first.tx, first.kx, first.dx0);
@@ -546,32 +695,33 @@ bool IGraphics::DrawFromCopy(const IBitmap& bitmap, const IRECT& bounds, int src
   key.frameH = first.dy1 - first.dy0;
   key.nFrames = n;
   key.framesAreHorizontal = horizontal;
+  // An image drawn at ever new placements (a moving handle) is drawn from the found image instead.
+  constexpr size_t kMaxCopies = 2;
 
+  if (mPlanning) {
+    size_t planned = 0;
+    for (const PlannedCopy& p : mPlannedCopies)
+      if (p.api == &api) {
+        if (SameCopy(p.key, key)) return true;
+        ++planned;
+      }
+    if (planned < kMaxCopies) mPlannedCopies.push_back(PlannedCopy{&api, fw, fh, n, horizontal, bounds, std::move(key)});
+    return true;
+  }
+
+  std::vector<APIBitmap::DrawnCopy>& copies = api.DrawnCopies();
   const APIBitmap::DrawnCopy* copy = nullptr;
-  for (const auto& c : copies)
-    if (c.phaseX == key.phaseX && c.phaseY == key.phaseY && c.frameW == key.frameW && c.frameH == key.frameH &&
-        c.nFrames == key.nFrames && c.framesAreHorizontal == key.framesAreHorizontal)
-      copy = &c;
+  size_t atThisScale = 0;
+  for (const auto& c : copies) {
+    if (c.scale != s) continue;
+    ++atThisScale;
+    if (SameCopy(c, key)) copy = &c;
+  }
   if (!copy) {
-    // An image drawn at ever new placements (a moving handle) is drawn from the found image instead.
-    constexpr size_t kMaxCopies = 2;
-    if (copies.size() >= kMaxCopies) return false;
+    if (atThisScale >= kMaxCopies) return false;
     const APIBitmap* level = LevelFor(&api, s);
-    const float lb = static_cast<float>(level->GetScale());
-    key.width = horizontal ? key.frameW * n : key.frameW;
-    key.height = horizontal ? key.frameH : key.frameH * n;
-    key.pixels.assign(static_cast<size_t>(key.width) * key.height, 0u);
-    pixman_image_t* target =
-        pixman_image_create_bits(PIXMAN_a8r8g8b8, key.width, key.height, key.pixels.data(), key.width * 4);
-    if (!target) return false;
-    for (int f = 0; f < n; ++f) {
-      const int fx = horizontal ? f * fw : 0, fy = horizontal ? 0 : f * fh;
-      Placement p;
-      if (!Place(*level, fx * lb, fy * lb, fw * lb, fh * lb, bounds, s, p)) continue;
-      const int ox = horizontal ? f * key.frameW : 0, oy = horizontal ? 0 : f * key.frameH;
-      Blit(target, p.dx0 - ox, p.dy0 - oy, *level, p, PIXMAN_OP_SRC, 1.f);
-    }
-    pixman_image_unref(target);
+    MakeCopy(level->GetPixels(), level->GetWidth(), level->GetHeight(), static_cast<float>(level->GetScale()), fw, fh,
+             n, horizontal, bounds, key);
     copies.push_back(std::move(key));
     copy = &copies.back();
     api.ReleasePixels();
@@ -593,7 +743,47 @@ bool IGraphics::DrawFromCopy(const IBitmap& bitmap, const IRECT& bounds, int src
   return true;
 }
 
+void IGraphics::PlanDrawnCopies() {
+  mPlannedCopies.clear();
+  mPlanning = true;
+  for (auto& c : mControls)
+    if (!c->IsHidden()) c->Draw(*this);
+  mPlanning = false;
+  // One work per image, after its decoding: the copies no other context has made yet, then the found pixels
+  // let go as the drawing would.
+  std::vector<PlannedCopy> planned = std::move(mPlannedCopies);
+  mPlannedCopies.clear();
+  while (!planned.empty()) {
+    const APIBitmap* api = planned.front().api;
+    auto mine = std::make_shared<std::vector<PlannedCopy>>();
+    for (auto it = planned.begin(); it != planned.end();)
+      if (it->api == api) {
+        mine->push_back(std::move(*it));
+        it = planned.erase(it);
+      } else {
+        ++it;
+      }
+    const_cast<APIBitmap*>(api)->ThenInBackground([api, mine] {
+      bool made = false;
+      for (PlannedCopy& p : *mine) {
+        std::vector<APIBitmap::DrawnCopy>& copies = api->CopiesInWork();
+        if (std::any_of(copies.begin(), copies.end(), [&p](const APIBitmap::DrawnCopy& c) { return SameCopy(c, p.key); }))
+          continue;
+        const APIBitmap* level = api->LevelInWork(p.key.scale);
+        const uint32_t* pixels = level ? level->PixelsInWork() : nullptr;
+        if (!pixels) return;  // nothing decoded: the drawing tries again in place
+        MakeCopy(pixels, level->GetWidth(), level->GetHeight(), static_cast<float>(level->GetScale()), p.fw, p.fh, p.n,
+                 p.horizontal, p.bounds, p.key);
+        copies.push_back(std::move(p.key));
+        made = true;
+      }
+      if (made) api->ReleasePixelsInWork();
+    });
+  }
+}
+
 void IGraphics::FillRect(const IColor& color, const IRECT& bounds, const IBlend* pBlend) {
+  if (mPlanning) return;
   const float s = GetTotalScale();
   const int x0 = static_cast<int>(std::lround(bounds.L * s)), y0 = static_cast<int>(std::lround(bounds.T * s));
   const int x1 = static_cast<int>(std::lround(bounds.R * s)), y1 = static_cast<int>(std::lround(bounds.B * s));
@@ -614,6 +804,7 @@ void IGraphics::DrawRect(const IColor& color, const IRECT& bounds, const IBlend*
 
 void IGraphics::FillTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3, float y3,
                              const IBlend* pBlend) {
+  if (mPlanning) return;
   const float s = GetTotalScale();
   const pixman_color_t c = ToPixmanColor(color, BlendWeight(pBlend));
   pixman_image_t* fill = pixman_image_create_solid_fill(&c);
@@ -653,6 +844,7 @@ float IGraphics::MeasureText(const IText& text, const char* str, IRECT& bounds) 
 }
 
 void IGraphics::DrawText(const IText& text, const char* str, const IRECT& bounds, const IBlend* pBlend) {
+  if (mPlanning) return;
   const IFontData* font = FindFont(text.mFont);
   if (!font || !str || !*str) return;
   const float s = GetTotalScale();
@@ -771,42 +963,48 @@ EResourceLocation IGraphics::SearchImageResource(const char* name, const char* t
 
 namespace {
 
-// Premultiplied pixels of a PNG, empty when it cannot be read.
-std::vector<uint32_t> DecodePNG(const std::vector<unsigned char>& bytes, int& w, int& h) {
-  int comp = 0;
-  unsigned char* rgba = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp, 4);
-  if (!rgba) return {};
-  std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    const unsigned r = rgba[4 * i], g = rgba[4 * i + 1], b = rgba[4 * i + 2], a = rgba[4 * i + 3];
-    auto pm = [a](unsigned v) { return (v * a + 127) / 255; };
-    pixels[i] = (a << 24) | (pm(r) << 16) | (pm(g) << 8) | pm(b);
-  }
-  stbi_image_free(rgba);
-  return pixels;
+// Every image that some context of the process holds, by where it was found: a second editor draws from the
+// images (and the drawn copies) of the first. An entry lives as long as a context holds its image.
+struct SharedImages {
+  std::mutex mutex;
+  std::map<std::string, std::weak_ptr<APIBitmap>> images;
+};
+
+SharedImages& Shared() {
+  static SharedImages shared;
+  return shared;
 }
 
 }  // namespace
 
-APIBitmap* IGraphics::LoadAPIBitmap(const char* fileNameOrResID, int scale, EResourceLocation location,
-                                    const char* ext) {
-  std::vector<unsigned char> bytes;
-  if (!ReadResource(fileNameOrResID, location, ext, GetWinModuleHandle(), bytes)) return nullptr;
-  int w = 0, h = 0, comp = 0;
-  if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp) || w <= 0 || h <= 0)
-    return nullptr;
-  // The pixels are decoded when first drawn, and again from where they were found whenever the drawing needs
-  // them back, so that at most one large image is held decoded beside the copies made from the others.
-  auto* api = new APIBitmap(w, h, {}, scale);
+std::shared_ptr<APIBitmap> IGraphics::LoadAPIBitmap(const char* fileNameOrResID, int scale,
+                                                    EResourceLocation location, const char* ext) {
+  // The size from the image's head; an image whose head does not tell it (a palette before its size) is read
+  // whole.
+  int w = 0, h = 0;
+  unsigned char head[64];
+  const size_t headBytes = ReadImageHead(fileNameOrResID, location, ext, GetWinModuleHandle(), head, sizeof head);
+  if (!headBytes) return nullptr;
+  if (!ReadPNGSize(head, headBytes, w, h)) {
+    ImageBytes whole;
+    if (!ReadImageResource(fileNameOrResID, location, ext, GetWinModuleHandle(), whole) ||
+        !ReadPNGSize(whole.data, whole.size, w, h))
+      return nullptr;
+  }
+  auto api = std::make_shared<APIBitmap>(w, h, PixelBuffer(), scale);
+  // Read and decoded on a worker thread from here on, while the editor is being made; the drawing waits for
+  // it. The pixels are let go once drawn copies serve the drawing, and decoded again, from where they were
+  // found, whenever the drawing needs them back.
   api->SetDecoder([located = std::string(fileNameOrResID), location, type = std::string(ext ? ext : ""),
                    module = GetWinModuleHandle(), w, h]() {
-    std::vector<unsigned char> again;
+    ImageBytes source;
+    if (!ReadImageResource(located.c_str(), location, type.c_str(), module, source)) return PixelBuffer();
     int w2 = 0, h2 = 0;
-    if (!ReadResource(located.c_str(), location, type.c_str(), module, again)) return std::vector<uint32_t>();
-    std::vector<uint32_t> pixels = DecodePNG(again, w2, h2);
-    if (w2 != w || h2 != h) pixels.clear();  // the file changed under us
+    PixelBuffer pixels = DecodePNG(source.data, source.size, w2, h2);
+    if (w2 != w || h2 != h) pixels.reset();  // the file changed under us
     return pixels;
   });
+  api->DecodeInBackground();
   return api;
 }
 
@@ -831,10 +1029,25 @@ IBitmap IGraphics::LoadBitmap(const char* name, int nStates, bool framesAreHoriz
       mBitmapCache[key] = shared;
       return IBitmap(shared.second.get(), nStates, framesAreHorizontal, name);
     }
-  APIBitmap* api = LoadAPIBitmap(path.Get(), sourceScale, loc, ext.c_str());
+  // So does every other context of the process (embedded resources are told apart by their module).
+  const std::string sharedKey =
+      found + (loc == kWinBinary ? "|" + std::to_string(reinterpret_cast<uintptr_t>(GetWinModuleHandle())) : "");
+  std::shared_ptr<APIBitmap> api;
+  {
+    SharedImages& shared = Shared();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    for (auto it = shared.images.begin(); it != shared.images.end();)
+      it = it->second.expired() ? shared.images.erase(it) : std::next(it);
+    auto it = shared.images.find(sharedKey);
+    if (it != shared.images.end()) api = it->second.lock();
+    if (!api) {
+      api = LoadAPIBitmap(path.Get(), sourceScale, loc, ext.c_str());
+      if (api) shared.images[sharedKey] = api;
+    }
+  }
   if (!api) return IBitmap(nullptr, nStates, framesAreHorizontal, name);
-  mBitmapCache[key] = std::make_pair(found, std::shared_ptr<APIBitmap>(api));
-  return IBitmap(api, nStates, framesAreHorizontal, name);
+  mBitmapCache[key] = std::make_pair(found, api);
+  return IBitmap(api.get(), nStates, framesAreHorizontal, name);
 }
 
 IBitmap IGraphics::GetScaledBitmap(const IBitmap& src) {

@@ -19,13 +19,14 @@ namespace testsupport {
 
 class PrivateXServer {
  public:
-  // quiet: the server's own messages (display numbers in use and the like) go to /dev/null.
-  explicit PrivateXServer(bool quiet = false) {
+  // quiet: the server's own messages (display numbers in use and the like) go to /dev/null. screen: the
+  // screen's width x height x depth.
+  explicit PrivateXServer(bool quiet = false, const char* screen = "1024x768x24") {
     if (::access("/usr/bin/Xvfb", X_OK) != 0) return;
     int fds[2];
     if (::pipe(fds) != 0) return;
     const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
+    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp", nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (quiet) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);

@@ -1,8 +1,10 @@
-// spanwright_editor_heap: how much heap Spanwright2's editor holds while it is open, measured with glibc's
-// allocator statistics (bytes in use, small and mapped blocks alike). For each case it opens the real editor
+// spanwright_editor_heap: how much memory Spanwright2's editor holds while it is open: the heap, measured with
+// glibc's allocator statistics (bytes in use, small and mapped blocks alike), plus the blocks the editor toolkit
+// maps for its pixels itself (decoded images, drawn copies, the frame). For each case it opens the real editor
 // headless at a screen scale, sets a draw scale, draws every control once with the meters moving, and reports
 // the heap added over the plug-in alone: after opening, after a frame, after later scale changes, and the
-// highest figure seen. Closing must give everything back.
+// highest figure seen. Closing must give everything back. What the process keeps resident beyond this (freed
+// memory that the allocator does not give back) is what tools/editor-cpu/editor_opening measures.
 //
 //   spanwright_editor_heap [--resources DIR]
 //
@@ -21,6 +23,7 @@
 #include "IControl.h"
 #include "IGraphics.h"
 #include "IGraphicsHeadless.h"
+#include "IGraphicsMemory.h"
 #include "Spanwright2.h"
 
 namespace fs = std::filesystem;
@@ -31,7 +34,8 @@ namespace {
 
 double HeapMB() {
   const struct mallinfo2 m = mallinfo2();
-  return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+  const size_t mapped = iplug::igraphics::MappedBytesInUse();
+  return static_cast<double>(m.uordblks + m.hblkhd + mapped) / (1024.0 * 1024.0);
 }
 
 // Every control drawn, the two meters at a few values each, as a running editor draws them.
