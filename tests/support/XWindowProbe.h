@@ -90,4 +90,18 @@ inline void SendLeftDrag(Display* d, Window w, int fromX, int fromY, int toX, in
   SendButton(d, w, ButtonRelease, Button1, toX, toY, CurrentTime, Button1Mask);
 }
 
+// The same drag as a hand makes it, in `steps` motions, with the host's loop run by `between` after the press
+// and after each motion, so that frames are drawn while the pointer moves.
+inline void SendPacedLeftDrag(Display* d, Window w, int fromX, int fromY, int toX, int toY, int steps,
+                              const std::function<void()>& between) {
+  SendButton(d, w, ButtonPress, Button1, fromX, fromY);
+  between();
+  for (const auto& [x, y] : DragSteps(fromX, fromY, toX, toY, steps)) {
+    SendLeftMotion(d, w, x, y);
+    XFlush(d);
+    between();
+  }
+  SendButton(d, w, ButtonRelease, Button1, toX, toY, CurrentTime, Button1Mask);
+}
+
 }  // namespace testsupport

@@ -94,14 +94,7 @@ class EditorPicture : public BundleTest {
     // (888, 423): draw scale 888 / 592 = 423 / 282 = 1.5 exactly. Frames are drawn between its steps.
     void DragCornerTo1_5() {
       const int x0 = 592, y0 = 282, x1 = 888, y1 = 423;
-      testsupport::SendButton(display, child, ButtonPress, Button1, x0, y0);
-      Ticks(2);
-      for (const auto& [sx, sy] : testsupport::DragSteps(x0, y0, x1, y1, 6)) {
-        testsupport::SendLeftMotion(display, child, sx, sy);
-        XFlush(display);
-        Ticks(2);
-      }
-      testsupport::SendButton(display, child, ButtonRelease, Button1, x1, y1, CurrentTime, Button1Mask);
+      testsupport::SendPacedLeftDrag(display, child, x0, y0, x1, y1, 6, [this] { Ticks(2); });
       Ticks(2);
     }
 

@@ -209,14 +209,7 @@ class Host {
     const float cornerX = (kEditorW - 8.f) * screenScale, cornerY = (kEditorH - 8.f) * screenScale;
     const int x0 = static_cast<int>(std::lround(cornerX * from)), y0 = static_cast<int>(std::lround(cornerY * from));
     const int x1 = static_cast<int>(std::lround(cornerX * to)), y1 = static_cast<int>(std::lround(cornerY * to));
-    testsupport::SendButton(mDisplay, editor, ButtonPress, Button1, x0, y0);
-    RunFor(20);
-    for (const auto& [x, y] : testsupport::DragSteps(x0, y0, x1, y1, 10)) {
-      testsupport::SendLeftMotion(mDisplay, editor, x, y);
-      XFlush(mDisplay);
-      RunFor(25);
-    }
-    testsupport::SendButton(mDisplay, editor, ButtonRelease, Button1, x1, y1, CurrentTime, Button1Mask);
+    testsupport::SendPacedLeftDrag(mDisplay, editor, x0, y0, x1, y1, 10, [this] { RunFor(25); });
   }
 
  private:
