@@ -71,14 +71,7 @@ class EditorPicture : public BundleTest {
       view->release();
       view = nullptr;
     }
-    void Ticks(int n) {
-      for (int i = 0; i < n; ++i) {
-        frame.runLoop.FireTimers(kIdleMs);
-        frame.runLoop.FireTimers(kFrameMs);
-        frame.runLoop.FireEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-    }
+    void Ticks(int n) { frame.runLoop.Rounds(n); }
     // What the window shows once two looks a few frames apart agree.
     uint64_t Picture() {
       uint64_t last = 0;

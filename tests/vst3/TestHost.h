@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HostInterfaces.h"
@@ -368,6 +370,16 @@ class FakeRunLoop : public HostObject<Linux::IRunLoop> {
   void FireEvents() {
     const std::vector<Watch> ready = watches;
     for (const auto& w : ready) w.handler->onFDIsSet(w.fd);
+  }
+  // n rounds of the loop as a host runs it while idle: the framework's timer, a frame, the events waiting on
+  // the connections, and a short pause in which the X server catches up.
+  void Rounds(int n) {
+    for (int i = 0; i < n; ++i) {
+      FireTimers(kIdleMs);
+      FireTimers(kFrameMs);
+      FireEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   }
   bool Registered(const Linux::ITimerHandler* handler) const {
     return std::any_of(timers.begin(), timers.end(), [&](const Timer& t) { return t.handler == handler; });

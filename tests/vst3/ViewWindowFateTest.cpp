@@ -56,14 +56,7 @@ class ViewWindowFate : public BundleTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(30));
       frame.runLoop.FireEvents();
     }
-    void Ticks(int n) {
-      for (int i = 0; i < n; ++i) {
-        frame.runLoop.FireTimers(kIdleMs);
-        frame.runLoop.FireTimers(kFrameMs);
-        frame.runLoop.FireEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-    }
+    void Ticks(int n) { frame.runLoop.Rounds(n); }
 
     Instance plug;
     FakeFrame frame;

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "EditorToolHost.h"
 #include "PrivateXServer.h"
 #include "TestHost.h"
 // Xlib last: its macros (Bool, None, Status) would clash with the names above.
@@ -92,36 +93,18 @@ struct Result {
   int frames = 0, pillMoves = 0, lineMoves = 0;
 };
 
-class Host {
+class Host : public EditorToolHost {
  public:
   Host(const std::string& bundle, Display* display, Window parent)
-      : mModule(bundle), mFactory(mModule.getFactory()), mDisplay(display), mParent(parent) {
-    mPlug = std::make_unique<Instance>(mFactory, kClassId);
-    if (mPlug->Setup(kSampleRate, kBlock) != kResultOk) throw std::runtime_error("setupProcessing failed");
-    mPlug->Start();
-  }
-  ~Host() {
-    CloseEditor();
-    mPlug.reset();
-    mFactory->release();
-  }
+      : EditorToolHost(bundle, display, parent, kSampleRate, kBlock) {}
 
   void OpenEditor() {
-    if (mView) return;
-    mView = mPlug->controller->createView("editor");
-    if (!mView || mView->setFrame(&mFrame) != kResultOk ||
-        mView->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(mParent)), "X11EmbedWindowID") != kResultOk)
-      throw std::runtime_error("the editor did not open");
+    EditorToolHost::OpenEditor();
     const std::vector<Window> kids = testsupport::ChildWindows(mDisplay, mParent);
     mEditorWindow = kids.empty() ? 0 : kids.front();
   }
-
   void CloseEditor() {
-    if (!mView) return;
-    mView->removed();
-    mView->setFrame(nullptr);
-    mView->release();
-    mView = nullptr;
+    EditorToolHost::CloseEditor();
     mEditorWindow = 0;
   }
 
@@ -161,13 +144,7 @@ class Host {
         nextLook += std::chrono::seconds(1);
       }
       // Wait for the next deadline or for the editor's X connection.
-      auto next = std::min({nextBlock, nextLook, mView ? std::min(nextIdle, nextFrame) : nextBlock});
-      const long long waitNs =
-          std::max<long long>(0, std::chrono::duration_cast<std::chrono::nanoseconds>(next - Clock::now()).count());
-      const timespec wait{static_cast<time_t>(waitNs / 1000000000), static_cast<long>(waitNs % 1000000000)};
-      std::vector<pollfd> fds;
-      for (const auto& w : mFrame.runLoop.watches) fds.push_back(pollfd{w.fd, POLLIN, 0});
-      if (::ppoll(fds.data(), fds.size(), &wait, nullptr) > 0) mFrame.runLoop.FireEvents();
+      WaitFor(std::min({nextBlock, nextLook, mView ? std::min(nextIdle, nextFrame) : nextBlock}));
     }
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     r.processPercent = 100.0 * (ProcessCpuSeconds() - cpu0) / wall;
@@ -200,13 +177,6 @@ class Host {
     return v;
   }
 
-  Module mModule;
-  IPluginFactory* mFactory;
-  std::unique_ptr<Instance> mPlug;
-  FakeFrame mFrame;
-  IPlugView* mView = nullptr;
-  Display* mDisplay;
-  Window mParent;
   Window mEditorWindow = 0;
   StereoBlock<float> mBlock{kBlock};
   const std::vector<float> mLeft = Sine(false), mTurning = Sine(true);

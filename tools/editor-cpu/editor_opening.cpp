@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "EditorToolHost.h"
 #include "PrivateXServer.h"
 #include "TestHost.h"
 // Xlib last: its macros (Bool, None, Status) would clash with the names above.
@@ -143,32 +144,17 @@ class PicturePoller {
 };
 
 // The host's side in one run: the instance, the view and the run loop it plays.
-class Host {
+class Host : public EditorToolHost {
  public:
   Host(const std::string& bundle, Display* display, Window parent)
-      : mModule(bundle), mFactory(mModule.getFactory()), mDisplay(display), mParent(parent) {
-    mPlug = std::make_unique<Instance>(mFactory, kClassId);
-    if (mPlug->Setup(48000.0, 480) != kResultOk) throw std::runtime_error("setupProcessing failed");
-    mPlug->Start();
-  }
-  ~Host() {
-    if (mView) {
-      mView->removed();
-      mView->setFrame(nullptr);
-      mView->release();
-    }
-    mPlug.reset();
-    mFactory->release();
-  }
+      : EditorToolHost(bundle, display, parent, 48000.0, 480) {}
 
   void Open() {
-    mView = mPlug->controller->createView("editor");
-    if (!mView || mView->setFrame(&mFrame) != kResultOk ||
-        mView->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(mParent)), kX11) != kResultOk)
-      throw std::runtime_error("the editor did not open");
+    OpenEditor();
     mNextFrame = Clock::now() + std::chrono::milliseconds(kFrameMs);
     mNextIdle = Clock::now() + std::chrono::milliseconds(kIdleMs);
   }
+  void Close() { CloseEditor(); }
 
   // The host's run loop until `until`: timers when due, the editor's connection when readable.
   void RunUntil(Clock::time_point until) {
@@ -181,23 +167,9 @@ class Host {
         mFrame.runLoop.FireTimers(kFrameMs);
         mNextFrame += std::chrono::milliseconds(kFrameMs);
       }
-      const auto next = std::min({mNextIdle, mNextFrame, until});
-      const long long waitNs =
-          std::max<long long>(0, std::chrono::duration_cast<std::chrono::nanoseconds>(next - Clock::now()).count());
-      const timespec wait{static_cast<time_t>(waitNs / 1000000000), static_cast<long>(waitNs % 1000000000)};
-      std::vector<pollfd> fds;
-      for (const auto& w : mFrame.runLoop.watches) fds.push_back(pollfd{w.fd, POLLIN, 0});
-      if (::ppoll(fds.data(), fds.size(), &wait, nullptr) > 0) mFrame.runLoop.FireEvents();
+      WaitFor(std::min({mNextIdle, mNextFrame, until}));
     }
   }
-  void Close() {
-    if (!mView) return;
-    mView->removed();
-    mView->setFrame(nullptr);
-    mView->release();
-    mView = nullptr;
-  }
-
   void RunFor(double ms) { RunUntil(Clock::now() + std::chrono::microseconds(static_cast<long long>(ms * 1000))); }
 
   // A drag of the bottom-right corner from draw scale `from` to `to`, in ten steps a frame or two apart, as a
@@ -213,13 +185,6 @@ class Host {
   }
 
  private:
-  Module mModule;
-  IPluginFactory* mFactory;
-  std::unique_ptr<Instance> mPlug;
-  FakeFrame mFrame;
-  IPlugView* mView = nullptr;
-  Display* mDisplay;
-  Window mParent;
   Clock::time_point mNextFrame, mNextIdle;
 };
 
