@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <cstring>
-#include <new>
 
 namespace iplug {
 namespace igraphics {
@@ -75,61 +74,6 @@ void UnmapBytes(void* block) {
   const size_t length = MappedLength(block);
   ::munmap(BaseOf(block), length);
   gInUse.fetch_sub(length, std::memory_order_relaxed);
-}
-
-ByteBuffer::ByteBuffer(size_t size) {
-  if (!size) return;
-  mData = static_cast<unsigned char*>(MapBytes(size));
-  if (!mData) throw std::bad_alloc();
-  mSize = size;
-}
-
-ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
-  if (this != &other) {
-    UnmapBytes(mData);
-    mData = other.mData;
-    mSize = other.mSize;
-    other.mData = nullptr;
-    other.mSize = 0;
-  }
-  return *this;
-}
-
-PixelBuffer::PixelBuffer(size_t count) {
-  if (!count) return;
-  if (count > SIZE_MAX / sizeof(uint32_t)) throw std::bad_alloc();
-  mData = static_cast<uint32_t*>(MapBytes(count * sizeof(uint32_t)));
-  if (!mData) throw std::bad_alloc();
-  mSize = count;
-}
-
-PixelBuffer::PixelBuffer(const std::vector<uint32_t>& pixels) : PixelBuffer(pixels.size()) {
-  if (!pixels.empty()) std::memcpy(mData, pixels.data(), pixels.size() * sizeof(uint32_t));
-}
-
-PixelBuffer PixelBuffer::Adopt(void* block, size_t count) {
-  PixelBuffer buffer;
-  if (!block) return buffer;
-  buffer.mData = static_cast<uint32_t*>(block);
-  buffer.mSize = count;
-  return buffer;
-}
-
-PixelBuffer& PixelBuffer::operator=(PixelBuffer&& other) noexcept {
-  if (this != &other) {
-    reset();
-    mData = other.mData;
-    mSize = other.mSize;
-    other.mData = nullptr;
-    other.mSize = 0;
-  }
-  return *this;
-}
-
-void PixelBuffer::reset() {
-  UnmapBytes(mData);
-  mData = nullptr;
-  mSize = 0;
 }
 
 }  // namespace igraphics

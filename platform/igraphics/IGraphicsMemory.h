@@ -7,6 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace iplug {
@@ -22,62 +25,69 @@ void UnmapBytes(void* block);
 // Bytes of the blocks mapped now, process-wide, whole pages counted (for the measuring tools).
 size_t MappedBytesInUse();
 
-// Bytes in a mapped block of their own (a file read whole). Move-only.
-class ByteBuffer {
+// An array of T in a mapped block of its own. Move-only.
+template <typename T>
+class MappedArray {
  public:
-  ByteBuffer() = default;
-  // size bytes, zeroed; throws std::bad_alloc when no block can be mapped.
-  explicit ByteBuffer(size_t size);
-  ~ByteBuffer() { UnmapBytes(mData); }
-  ByteBuffer(ByteBuffer&& other) noexcept : mData(other.mData), mSize(other.mSize) {
+  MappedArray() = default;
+  // count zeroed elements; throws std::bad_alloc when no block can be mapped.
+  explicit MappedArray(size_t count) {
+    if (!count) return;
+    if (count > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    mData = static_cast<T*>(MapBytes(count * sizeof(T)));
+    if (!mData) throw std::bad_alloc();
+    mSize = count;
+  }
+  explicit MappedArray(const std::vector<T>& values) : MappedArray(values.size()) {
+    if (!values.empty()) std::memcpy(mData, values.data(), values.size() * sizeof(T));
+  }
+  // Takes over a block from MapBytes that holds at least count elements.
+  static MappedArray Adopt(void* block, size_t count) {
+    MappedArray array;
+    if (!block) return array;
+    array.mData = static_cast<T*>(block);
+    array.mSize = count;
+    return array;
+  }
+  ~MappedArray() { reset(); }
+  MappedArray(MappedArray&& other) noexcept : mData(other.mData), mSize(other.mSize) {
     other.mData = nullptr;
     other.mSize = 0;
   }
-  ByteBuffer& operator=(ByteBuffer&& other) noexcept;
-  ByteBuffer(const ByteBuffer&) = delete;
-  ByteBuffer& operator=(const ByteBuffer&) = delete;
-
-  unsigned char* data() { return mData; }
-  const unsigned char* data() const { return mData; }
-  size_t size() const { return mSize; }
-  // Keeps the first `size` bytes (no more than there are).
-  void truncate(size_t size) { mSize = size < mSize ? size : mSize; }
-
- private:
-  unsigned char* mData = nullptr;
-  size_t mSize = 0;
-};
-
-// Premultiplied 32-bit pixels in a mapped block of their own. Move-only.
-class PixelBuffer {
- public:
-  PixelBuffer() = default;
-  // count zeroed pixels; throws std::bad_alloc when no block can be mapped.
-  explicit PixelBuffer(size_t count);
-  explicit PixelBuffer(const std::vector<uint32_t>& pixels);
-  // Takes over a block from MapBytes that holds at least count pixels.
-  static PixelBuffer Adopt(void* block, size_t count);
-  ~PixelBuffer() { reset(); }
-  PixelBuffer(PixelBuffer&& other) noexcept : mData(other.mData), mSize(other.mSize) {
-    other.mData = nullptr;
-    other.mSize = 0;
+  MappedArray& operator=(MappedArray&& other) noexcept {
+    if (this != &other) {
+      reset();
+      std::swap(mData, other.mData);
+      std::swap(mSize, other.mSize);
+    }
+    return *this;
   }
-  PixelBuffer& operator=(PixelBuffer&& other) noexcept;
-  PixelBuffer(const PixelBuffer&) = delete;
-  PixelBuffer& operator=(const PixelBuffer&) = delete;
+  MappedArray(const MappedArray&) = delete;
+  MappedArray& operator=(const MappedArray&) = delete;
 
-  uint32_t* data() { return mData; }
-  const uint32_t* data() const { return mData; }
+  T* data() { return mData; }
+  const T* data() const { return mData; }
   size_t size() const { return mSize; }
   bool empty() const { return mSize == 0; }
-  uint32_t& operator[](size_t i) { return mData[i]; }
-  const uint32_t& operator[](size_t i) const { return mData[i]; }
-  void reset();
+  T& operator[](size_t i) { return mData[i]; }
+  const T& operator[](size_t i) const { return mData[i]; }
+  // Keeps the first `count` elements (no more than there are); the block stays as it is.
+  void truncate(size_t count) { mSize = count < mSize ? count : mSize; }
+  void reset() {
+    UnmapBytes(mData);
+    mData = nullptr;
+    mSize = 0;
+  }
 
  private:
-  uint32_t* mData = nullptr;
+  T* mData = nullptr;
   size_t mSize = 0;
 };
+
+// Bytes of a file read whole.
+using ByteBuffer = MappedArray<unsigned char>;
+// Premultiplied 32-bit pixels.
+using PixelBuffer = MappedArray<uint32_t>;
 
 }  // namespace igraphics
 }  // namespace iplug
